@@ -1,0 +1,26 @@
+# Installs the shared libraries, their headers, a CMake package (find_package(DLMSToolkit)) with the
+# imported targets DLMSToolkit::tessera, DLMSToolkit::ferrule and DLMSToolkit::sextant, and one
+# pkg-config file per library.
+include(CMakePackageConfigHelpers)
+get_property(deliverables GLOBAL PROPERTY DLMS_DELIVERABLES)
+foreach(lib IN LISTS deliverables)
+    install(TARGETS ${lib} EXPORT DLMSToolkitTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/include/${lib}.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    set(PC_NAME ${lib})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${PROJECT_BINARY_DIR}/${lib}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
+if(deliverables)
+    install(EXPORT DLMSToolkitTargets NAMESPACE DLMSToolkit::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/DLMSToolkit)
+    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/DLMSToolkitConfig.cmake.in
+        ${PROJECT_BINARY_DIR}/DLMSToolkitConfig.cmake
+        INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/DLMSToolkit)
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/DLMSToolkitConfigVersion.cmake
+        COMPATIBILITY SameMajorVersion)
+    install(FILES ${PROJECT_BINARY_DIR}/DLMSToolkitConfig.cmake
+        ${PROJECT_BINARY_DIR}/DLMSToolkitConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/DLMSToolkit)
+endif()

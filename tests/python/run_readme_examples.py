@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Runs every fenced ```python or ```c block of a Markdown file as a program of its own.
+
+usage: run_readme_examples.py python|c README.md
+
+Python blocks run with the interpreter that runs this script; C blocks are compiled as C99 with
+-Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
+A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def blocks(text, lang):
+    return re.findall(r"^```" + lang + r"[ \t]*\n(.*?)^```", text, re.M | re.S)
+
+
+def run_python(code, work):
+    path = os.path.join(work, "example.py")
+    with open(path, "w") as f:
+        f.write(code)
+    return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+
+
+def run_c(code, work):
+    src = os.path.join(work, "example.c")
+    exe = os.path.join(work, "example")
+    with open(src, "w") as f:
+        f.write(code)
+    libdir = os.environ["DLMS_LIB_DIR"]
+    libs = sorted({"-l" + m.group(1) for n in os.listdir(libdir)
+                   for m in [re.match(r"lib(\w+)\.so$", n)] if m})
+    cc = os.environ.get("CC") or "cc"
+    build = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
+                            src, "-o", exe, "-L", libdir, "-Wl,-rpath," + libdir, *libs],
+                           capture_output=True, text=True, timeout=120)
+    if build.returncode != 0:
+        return build
+    return subprocess.run([exe], capture_output=True, text=True, timeout=120)
+
+
+def main():
+    lang, readme = sys.argv[1], sys.argv[2]
+    with open(readme) as f:
+        found = blocks(f.read(), lang)
+    runner = run_python if lang == "python" else run_c
+    passed = failed = 0
+    for i, code in enumerate(found, 1):
+        with tempfile.TemporaryDirectory() as work:
+            r = runner(code, work)
+        if r.returncode == 0:
+            passed += 1
+            print(f"{lang} example {i}: ok")
+        else:
+            failed += 1
+            print(f"{lang} example {i}: FAILED (exit {r.returncode})\n{r.stdout}\n{r.stderr}\n--- code ---\n{code}")
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed or not found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

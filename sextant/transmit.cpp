@@ -1,0 +1,28 @@
+#include "sextant/transmit.h"
+
+#include <cstddef>
+
+#include "sextant/exception.h"
+
+namespace sextant {
+
+std::span<const uint8_t> TransmitFrame(HDLCContext &context, const std::vector<uint8_t> &frame) {
+    if (!context.PutBytes) throw SextantException("Put bytes call back not assigned");
+    context.PutBytes(frame.data(), static_cast<int32_t>(frame.size()));
+
+    // Locals, so that the loop keeps its state in registers across the host's calls.
+    uint8_t *const answer = context.Received.data();
+    const HDLCGetByteCallback getByte = context.GetByte;
+    size_t count = 0;
+    size_t expected = context.Received.size(); // until three bytes announce the real size
+    uint8_t byte = 0;
+    while (count < expected) {
+        if (!getByte) throw SextantException("Get byte call back not assigned");
+        if (getByte(&byte) == 0) break;
+        answer[count++] = byte;
+        if (count == 3) expected = (static_cast<size_t>(answer[1] & 0x07) << 8 | answer[2]) + 2;
+    }
+    return {answer, count};
+}
+
+} // namespace sextant

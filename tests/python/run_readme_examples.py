@@ -5,6 +5,7 @@ usage: run_readme_examples.py python|c README.md
 
 Python blocks run with the interpreter that runs this script; C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
+A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
 """
 import os
@@ -15,17 +16,21 @@ import tempfile
 
 
 def blocks(text, lang):
-    return re.findall(r"^```" + lang + r"[ \t]*\n(.*?)^```", text, re.M | re.S)
+    """(code, runs) for each block of the language; runs is False for a 'norun' block."""
+    return [(code, info.strip() != "norun")
+            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun)?[ \t]*\n(.*?)^```", text, re.M | re.S)]
 
 
-def run_python(code, work):
+def run_python(code, work, runs):
     path = os.path.join(work, "example.py")
     with open(path, "w") as f:
         f.write(code)
+    if not runs:
+        return subprocess.run([sys.executable, "-m", "py_compile", path], capture_output=True, text=True)
     return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
 
 
-def run_c(code, work):
+def run_c(code, work, runs):
     src = os.path.join(work, "example.c")
     exe = os.path.join(work, "example")
     with open(src, "w") as f:
@@ -34,6 +39,9 @@ def run_c(code, work):
     libs = sorted({"-l" + m.group(1) for n in os.listdir(libdir)
                    for m in [re.match(r"lib(\w+)\.so$", n)] if m})
     cc = os.environ.get("CC") or "cc"
+    if not runs:
+        return subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
+                               "-c", src, "-o", exe + ".o"], capture_output=True, text=True, timeout=120)
     build = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
                             src, "-o", exe, "-L", libdir, "-Wl,-rpath," + libdir, *libs],
                            capture_output=True, text=True, timeout=120)
@@ -48,9 +56,9 @@ def main():
         found = blocks(f.read(), lang)
     runner = run_python if lang == "python" else run_c
     passed = failed = 0
-    for i, code in enumerate(found, 1):
+    for i, (code, runs) in enumerate(found, 1):
         with tempfile.TemporaryDirectory() as work:
-            r = runner(code, work)
+            r = runner(code, work, runs)
         if r.returncode == 0:
             passed += 1
             print(f"{lang} example {i}: ok")

@@ -1,0 +1,78 @@
+#include "corpus.h"
+
+#include <cstdint>
+
+namespace bench_tessera {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// Appends `width` bytes of `value`, most significant first, to both forms.
+void Append(Corpus &c, uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        const auto b = static_cast<uint8_t>(value >> (8 * i));
+        c.pdu.push_back(static_cast<char>(b));
+        c.xml.push_back(kDigits[b >> 4]);
+        c.xml.push_back(kDigits[b & 15]);
+    }
+}
+
+void Leaf(Corpus &c, const char *name, uint8_t tag, uint64_t value, int width) {
+    c.pdu.push_back(static_cast<char>(tag));
+    c.xml += "      <";
+    c.xml += name;
+    c.xml += " Value=\"";
+    Append(c, value, width);
+    c.xml += "\" />\r\n";
+}
+
+} // namespace
+
+Corpus LargeCorpus() {
+    constexpr int kRows = 2000; // 0x07D0
+    Corpus c;
+    c.pdu = "\xFF\x01\x82\x07\xD0";
+    c.xml = "<Data>\r\n  <Array Qty=\"07D0\">\r\n";
+    uint64_t lcg = 12345;
+    auto next = [&lcg] {
+        lcg = lcg * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(lcg >> 32);
+    };
+    for (int row = 0; row < kRows; ++row) {
+        c.pdu += "\x02\x08";
+        c.xml += "    <Structure Qty=\"08\">\r\n";
+        // 2024-01-01 00:00 onwards in 15-minute steps: year, month, day, weekday, hour, minute, second,
+        // hundredths, deviation (two bytes), clock status.
+        const int minutes = row * 15;
+        const uint64_t day = 1 + static_cast<uint64_t>(minutes / (24 * 60));
+        const uint64_t hour = static_cast<uint64_t>(minutes / 60 % 24);
+        const uint64_t minute = static_cast<uint64_t>(minutes % 60);
+        c.pdu.push_back('\x19');
+        c.xml += "      <DateTime Value=\"";
+        Append(c, 0x07E8, 2);
+        Append(c, 1, 1);
+        Append(c, day, 1);
+        Append(c, 0xFF, 1);
+        Append(c, hour, 1);
+        Append(c, minute, 1);
+        Append(c, 0, 1);
+        Append(c, 0, 1);
+        Append(c, 0x8000, 2);
+        Append(c, 0, 1);
+        c.xml += "\" />\r\n";
+        for (int i = 0; i < 6; ++i)
+            Leaf(c, "DoubleLongUnsigned", 0x06, next(), 4);
+        Leaf(c, "Unsigned", 0x11, next() & 0xFF, 1);
+        c.xml += "    </Structure>\r\n";
+    }
+    c.xml += "  </Array>\r\n</Data>";
+    return c;
+}
+
+Corpus SmallCorpus() {
+    return {"<Data>\r\n  <Structure Qty=\"02\">\r\n    <Unsigned Value=\"05\" />\r\n"
+            "    <OctetString Value=\"0102\" />\r\n  </Structure>\r\n</Data>",
+            std::string("\xFF\x02\x02\x11\x05\x09\x02\x01\x02", 9)};
+}
+
+} // namespace bench_tessera

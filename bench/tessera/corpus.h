@@ -1,0 +1,20 @@
+// The benchmark corpus, built directly in both forms (XML text and PDU bytes) without the converter.
+#pragma once
+
+#include <string>
+
+namespace bench_tessera {
+
+struct Corpus {
+    std::string xml; // the converter's XML form: CR LF between lines, two spaces per level
+    std::string pdu; // the same value as bytes: 0xFF and the encoded Data
+};
+
+// A load-profile-like value: an array of 2000 structures, each a DateTime, six DoubleLongUnsigned and
+// one Unsigned (about 820 KB of XML, 94 KB of PDU). Deterministic.
+Corpus LargeCorpus();
+
+// A structure of an unsigned and a two-byte octet string (six lines, nine bytes).
+Corpus SmallCorpus();
+
+} // namespace bench_tessera

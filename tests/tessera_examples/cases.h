@@ -1,0 +1,67 @@
+// The example tables: values that convert both ways, inputs that are read in a non-canonical form, and
+// inputs that fail with a given text and position.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tex {
+
+// Converts both ways exactly: PduToXml(pdu) == xml and XmlToPdu(xml) == pdu.
+struct TwoWayCase {
+    std::string name;
+    std::string pdu;
+    std::string xml;
+    bool laterApdu = false; // the APDU element is added by a later part of the converter
+};
+
+// A PDU that is read in a non-canonical form: PduToXml(pdu) == xml and XmlToPdu(xml) == canonical.
+struct PduReadCase {
+    std::string name;
+    std::string pdu;
+    std::string xml;
+    std::string canonical;
+    bool laterApdu = false;
+};
+
+// An XML text that is read in a non-canonical form: XmlToPdu(xml) == pdu.
+struct XmlReadCase {
+    std::string name;
+    std::string xml;
+    std::string pdu;
+};
+
+enum class Direction { ToPdu, ToXml };
+
+// A conversion that fails: code 1 (ToPdu) or 3 (ToXml), this message and this position.
+struct ErrorCase {
+    std::string name;
+    Direction direction;
+    std::string input; // XML text or PDU bytes
+    std::string message;
+    int32_t position;
+};
+
+const std::vector<TwoWayCase> &TwoWayCases();
+const std::vector<PduReadCase> &PduReadCases();
+const std::vector<XmlReadCase> &XmlReadCases();
+const std::vector<ErrorCase> &ErrorCases();
+
+// Every PDU of the tables above that converts: the input and the bytes XmlToPdu gives back after PduToXml.
+struct RoundTrip {
+    std::string name;
+    std::string pdu;
+    std::string canonical;
+    bool laterApdu;
+};
+std::vector<RoundTrip> RoundTrips();
+
+void PrintTo(const TwoWayCase &c, std::ostream *os);
+void PrintTo(const PduReadCase &c, std::ostream *os);
+void PrintTo(const XmlReadCase &c, std::ostream *os);
+void PrintTo(const ErrorCase &c, std::ostream *os);
+void PrintTo(const RoundTrip &c, std::ostream *os);
+
+} // namespace tex

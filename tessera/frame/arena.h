@@ -1,0 +1,106 @@
+// TArena: the memory of one conversion. Elements, their byte strings and item lists are carved
+// from a few large blocks and released together when the conversion ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace tessera {
+
+class TArena {
+public:
+    // Limit: the most bytes the arena may take from the heap; beyond it allocation fails with
+    // std::bad_alloc as if the heap were exhausted (tests use it to reach the out-of-memory path).
+    explicit TArena(size_t limit = SIZE_MAX) noexcept : Limit(limit) {}
+    TArena(const TArena &) = delete;
+    TArena &operator=(const TArena &) = delete;
+    ~TArena();
+
+    // Raw storage of n bytes aligned to eight bytes; never null (throws std::bad_alloc).
+    void *Allocate(size_t n) {
+        n = (n + kAlign - 1) & ~(kAlign - 1);
+        if (n > static_cast<size_t>(End - Next)) return Grow(n);
+        void *p = Next;
+        Next += n;
+        return p;
+    }
+
+    template <typename T> T *AllocateArray(size_t count) {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= kAlign);
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T *>(Allocate(count * sizeof(T)));
+    }
+
+    // Constructs a T in the arena. A T that needs its destructor gets it run when the arena ends.
+    template <typename T, typename... A> T *New(A &&...args) {
+        static_assert(alignof(T) <= kAlign, "the arena aligns to eight bytes");
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            return new (Allocate(sizeof(T))) T(std::forward<A>(args)...);
+        } else {
+            auto *record = static_cast<TCleanup *>(Allocate(sizeof(TCleanup)));
+            T *object = new (Allocate(sizeof(T))) T(std::forward<A>(args)...);
+            record->Object = object;
+            record->Destroy = [](void *o) { static_cast<T *>(o)->~T(); };
+            record->Previous = Cleanups;
+            Cleanups = record;
+            return object;
+        }
+    }
+
+    // Bytes taken from the heap so far.
+    size_t Reserved() const noexcept { return Taken; }
+
+private:
+    static constexpr size_t kAlign = 8;
+    static constexpr size_t kFirstBlock = 8 * 1024;
+    static constexpr size_t kLargestBlock = 64 * 1024; // below the usual mmap threshold: reused heap
+
+    struct TBlock {
+        TBlock *Previous;
+    };
+    struct TCleanup {
+        void *Object;
+        void (*Destroy)(void *);
+        TCleanup *Previous;
+    };
+
+    void *Grow(size_t n);
+
+    char *Next = nullptr;
+    char *End = nullptr;
+    TBlock *Blocks = nullptr;
+    TCleanup *Cleanups = nullptr;
+    size_t Taken = 0;
+    size_t NextBlock = kFirstBlock;
+    size_t Limit;
+};
+
+// A growing list of pointers kept in an arena (the items of a sequence-of element).
+template <typename T> class TArenaList {
+public:
+    void Reserve(TArena &arena, size_t n) {
+        if (n <= Capacity) return;
+        T *fresh = arena.AllocateArray<T>(n);
+        if (Count != 0) std::memcpy(fresh, Items, Count * sizeof(T));
+        Items = fresh;
+        Capacity = n;
+    }
+    void Push(TArena &arena, T value) {
+        if (Count == Capacity) Reserve(arena, Capacity < 8 ? 8 : Capacity * 2);
+        Items[Count++] = value;
+    }
+    T *begin() const { return Items; }
+    T *end() const { return Items + Count; }
+    size_t size() const { return Count; }
+
+private:
+    T *Items = nullptr;
+    size_t Count = 0;
+    size_t Capacity = 0;
+};
+
+} // namespace tessera

@@ -1,0 +1,56 @@
+// TByteString: the one growing output buffer of a conversion (PDU bytes or XML text).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace tessera {
+
+class TByteString {
+public:
+    TByteString() = default;
+    TByteString(const TByteString &) = delete;
+    TByteString &operator=(const TByteString &) = delete;
+    ~TByteString();
+
+    size_t Size() const noexcept { return Length; }
+    const uint8_t *Data() const noexcept { return Bytes; }
+    uint8_t *Data() noexcept { return Bytes; }
+
+    // Room for n more bytes; returns where they go. Commit(n) then makes them part of the string.
+    uint8_t *Extend(size_t n) {
+        if (n > Capacity - Length) GrowFor(n);
+        return Bytes + Length;
+    }
+    void Commit(size_t n) noexcept { Length += n; }
+
+    void Append(uint8_t b) {
+        if (Length == Capacity) GrowFor(1);
+        Bytes[Length++] = b;
+    }
+    void Append(const void *p, size_t n) {
+        if (n == 0) return;
+        std::memcpy(Extend(n), p, n);
+        Length += n;
+    }
+    void Append(const TByteString &other) { Append(other.Bytes, other.Length); }
+    void Reserve(size_t n) {
+        if (n > Capacity) GrowFor(n - Length);
+    }
+    void Truncate(size_t n) noexcept {
+        if (n < Length) Length = n;
+    }
+
+    // Hands the storage over to the caller (who frees it with std::free) and leaves the string empty.
+    uint8_t *Release() noexcept;
+
+private:
+    void GrowFor(size_t n);
+
+    uint8_t *Bytes = nullptr;
+    size_t Length = 0;
+    size_t Capacity = 0;
+};
+
+} // namespace tessera

@@ -1,0 +1,50 @@
+// The table of APDUs. Adding an APDU is one line: its tag byte, its XML name and its class.
+#include "tessera/frame/cosem_pdu.h"
+
+#include "tessera/data/data.h"
+
+namespace tessera {
+
+constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
+                                  FromHolder,
+                                  {
+                                      // The ciphered APDUs, carried as opaque octet strings.
+                                      {0x21, xmlglo_InitiateRequest, &T_OctetString},
+                                      {0x25, xmlglo_ReadRequest, &T_OctetString},
+                                      {0x26, xmlglo_WriteRequest, &T_OctetString},
+                                      {0x28, xmlglo_InitiateResponse, &T_OctetString},
+                                      {0x2C, xmlglo_ReadResponse, &T_OctetString},
+                                      {0x2D, xmlglo_WriteResponse, &T_OctetString},
+                                      {0x2E, xmlglo_ConfirmedServiceError, &T_OctetString},
+                                      {0x36, xmlglo_UnconfirmedWriteRequest, &T_OctetString},
+                                      {0x38, xmlglo_InformationReportRequest, &T_OctetString},
+                                      {0x41, xmlded_InitiateRequest, &T_OctetString},
+                                      {0x45, xmlded_ReadRequest, &T_OctetString},
+                                      {0x46, xmlded_WriteRequest, &T_OctetString},
+                                      {0x48, xmlded_InitiateResponse, &T_OctetString},
+                                      {0x4C, xmlded_ReadResponse, &T_OctetString},
+                                      {0x4D, xmlded_WriteResponse, &T_OctetString},
+                                      {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
+                                      {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
+                                      {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0xC8, xmlglo_GetRequest, &T_OctetString},
+                                      {0xC9, xmlglo_SetRequest, &T_OctetString},
+                                      {0xCB, xmlglo_ActionRequest, &T_OctetString},
+                                      {0xCC, xmlglo_GetResponse, &T_OctetString},
+                                      {0xCD, xmlglo_SetResponse, &T_OctetString},
+                                      {0xCF, xmlglo_ActionResponse, &T_OctetString},
+                                      {0xD0, xmlded_GetRequest, &T_OctetString},
+                                      {0xD1, xmlded_SetRequest, &T_OctetString},
+                                      {0xD2, xmlded_EventNotificationRequest, &T_OctetString},
+                                      {0xD3, xmlded_ActionRequest, &T_OctetString},
+                                      {0xD4, xmlded_GetResponse, &T_OctetString},
+                                      {0xD5, xmlded_SetResponse, &T_OctetString},
+                                      {0xD7, xmlded_ActionResponse, &T_OctetString},
+                                      // A single Data value on its own (not an APDU of the standard).
+                                      {0xFF, xmlData, &T_Data},
+                                  }};
+
+// It reports its failures under the name of the choice it extends.
+constexpr TChoiceClass T_BERCOSEMpdu{T_COSEMpdu, TChoiceForm::LengthPrefixed};
+
+} // namespace tessera

@@ -1,0 +1,151 @@
+// The exports of libtessera and the conversion driver: reader, element tree, output, result record.
+#include "tessera/frame/driver.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "tessera/frame/cosem_pdu.h"
+#include "tessera/frame/exception.h"
+
+// The buffer handed to the host: the bytes (with a NUL behind them, not counted) and their number.
+struct TesseraBuffer {
+    uint8_t *Data;
+    int32_t Size;
+};
+
+namespace tessera {
+namespace {
+
+constexpr int32_t kXmlToPduFailed = 1;
+constexpr int32_t kPduToXmlFailed = 3;
+
+void Report(TConversionResult *result, int32_t code, std::string_view text, int32_t position) noexcept {
+    size_t n = text.size() < sizeof result->Message - 1 ? text.size() : sizeof result->Message - 1;
+    std::memcpy(result->Message, text.data(), n);
+    result->Message[n] = '\0';
+    result->Code = code;
+    result->Position = position;
+}
+
+// Runs a conversion body and turns whatever it throws into the result record. The body sets
+// `position` to the reading position when a failure leaves the reading stage.
+template <typename Body>
+void Guarded(TConversionResult *result, int32_t code, int32_t &position, Body &&body) noexcept {
+    try {
+        body();
+    } catch (const Exception &e) {
+        Report(result, code, e.Text(), position);
+    } catch (const std::bad_alloc &) {
+        Report(result, code, "Out of memory", position);
+    } catch (...) {
+        Report(result, code, "Internal error", position);
+    }
+}
+
+// Moves the output into a buffer for the host: a NUL follows the bytes and is not counted.
+TesseraBuffer *HandOver(TByteString &out) {
+    out.Append(0);
+    out.Truncate(out.Size() - 1);
+    auto *buffer = static_cast<TesseraBuffer *>(std::malloc(sizeof(TesseraBuffer)));
+    if (buffer == nullptr) throw std::bad_alloc();
+    buffer->Size = static_cast<int32_t>(out.Size());
+    buffer->Data = out.Release();
+    return buffer;
+}
+
+} // namespace
+
+void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResult *result,
+                     size_t memoryLimit) noexcept {
+    if (result == nullptr) return;
+    if (buffer != nullptr) *buffer = nullptr;
+    result->Code = 0;
+    if (buffer == nullptr) return Report(result, kXmlToPduFailed, "Null output handle pointer", 0);
+    if (xmlText == nullptr) return Report(result, kXmlToPduFailed, "Null XML text", 0);
+
+    int32_t position = 0;
+    Guarded(result, kXmlToPduFailed, position, [&] {
+        TContext context(memoryLimit);
+        TXmlReader reader(context, xmlText);
+        TBase *root = nullptr;
+        try {
+            reader.Next();
+            root = T_COSEMpdu.FromXml(xmlIgnore, reader);
+        } catch (...) {
+            position = reader.Pos();
+            throw;
+        }
+        TByteString pdu;
+        pdu.Reserve(static_cast<size_t>(reader.Pos()) / 4 + 16); // the PDU is far shorter than its XML
+        root->Encode(pdu);
+        if (pdu.Size() > INT32_MAX) Throw("PDU longer than 2147483647 bytes");
+        *buffer = HandOver(pdu);
+    });
+}
+
+void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffer, TConversionResult *result,
+                     size_t memoryLimit) noexcept {
+    if (result == nullptr) return;
+    if (buffer != nullptr) *buffer = nullptr;
+    result->Code = 0;
+    if (buffer == nullptr) return Report(result, kPduToXmlFailed, "Null output handle pointer", 0);
+    if (pduLength < 0) return Report(result, kPduToXmlFailed, "Negative PDU length", 0);
+    if (pdu == nullptr && pduLength != 0) return Report(result, kPduToXmlFailed, "Null PDU pointer", 0);
+
+    int32_t position = 0;
+    Guarded(result, kPduToXmlFailed, position, [&] {
+        TContext context(memoryLimit);
+        TStringWrapper reader(context, pdu, pduLength);
+        TBase *root = nullptr;
+        try {
+            root = T_COSEMpdu.FromPdu(xmlIgnore, reader);
+        } catch (...) {
+            position = reader.Pos();
+            throw;
+        }
+        TXmlWriter writer;
+        // About six characters of XML per byte read; bytes after the APDU do not count.
+        writer.Output.Reserve(static_cast<size_t>(reader.Pos()) * 6 + 64);
+        root->WriteXml(writer);
+        // The last line ends without its carriage return and line feed.
+        writer.Output.Truncate(writer.Output.Size() >= 2 ? writer.Output.Size() - 2 : 0);
+        if (writer.Output.Size() >= INT32_MAX) Throw("XML text longer than 2147483646 bytes");
+        *buffer = HandOver(writer.Output);
+    });
+}
+
+} // namespace tessera
+
+extern "C" {
+
+void XmlToPdu(const char *XmlText, TOutputBuffer *Buffer, TConversionResult *Result) {
+    tessera::ConvertXmlToPdu(XmlText, Buffer, Result);
+}
+
+void PduToXml(const uint8_t *Pdu, int32_t PduLength, TOutputBuffer *Buffer, TConversionResult *Result) {
+    tessera::ConvertPduToXml(Pdu, PduLength, Buffer, Result);
+}
+
+const uint8_t *TesseraBufferData(TOutputBuffer Handle) {
+    return Handle == nullptr ? nullptr : Handle->Data;
+}
+
+int32_t TesseraBufferSize(TOutputBuffer Handle) {
+    return Handle == nullptr ? 0 : Handle->Size;
+}
+
+void TesseraReleaseBuffer(TOutputBuffer *HandlePointer) {
+    if (HandlePointer == nullptr || *HandlePointer == nullptr) return;
+    std::free((*HandlePointer)->Data);
+    std::free(*HandlePointer);
+    *HandlePointer = nullptr;
+}
+
+const char *TesseraVersion(void) {
+    return "tessera " TESSERA_VERSION_NUMBER;
+}
+
+} // extern "C"

@@ -1,0 +1,65 @@
+// TStringWrapper: the byte reader over the PDU of one conversion. It reads its own copy of the
+// input, one byte at a time, and never steps back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tessera/frame/context.h"
+#include "tessera/frame/primitives.h"
+
+namespace tessera {
+
+class TStringWrapper {
+public:
+    // Copies size bytes from data into the conversion's memory; a copy that cannot be allocated
+    // fails with "TStringWrapper: malloc failed, DataSize=<size>".
+    TStringWrapper(TContext &context, const uint8_t *data, int32_t size);
+
+    int32_t Pos() const noexcept { return Position; }
+    int32_t Size() const noexcept { return Length; }
+    int32_t Remaining() const noexcept { return Length - Position; }
+    bool AtEnd() const noexcept { return Position == Length; }
+
+    // The byte at Pos, then Pos grows by one; at the end fails with "TStringWrapper: No more bytes".
+    uint8_t GetByte() {
+        if (Position == Length) NoMoreBytes();
+        return Data[Position++];
+    }
+
+    // GetByte, failing with "Expected XX found YY at index <Pos after the read>" on another byte.
+    void ExpectByte(uint8_t expected);
+
+    // The next n bytes, read as n GetByte calls would: when fewer remain, Pos moves to the end and
+    // the read fails with "TStringWrapper: No more bytes". The bytes stay in the reader's copy.
+    TBytes GetBytes(int64_t n) {
+        if (n > Length - Position) {
+            Position = Length;
+            NoMoreBytes();
+        }
+        TBytes bytes(Data + Position, static_cast<size_t>(n));
+        Position += static_cast<int32_t>(n);
+        return bytes;
+    }
+
+    // Width bytes (1 to 8), most significant first, as one unsigned number.
+    uint64_t GetUnsigned(int width) {
+        TBytes b = GetBytes(width);
+        uint64_t v = 0;
+        for (uint8_t byte : b)
+            v = v << 8 | byte;
+        return v;
+    }
+
+    TContext &Context() const noexcept { return Owner; }
+
+private:
+    [[noreturn]] static void NoMoreBytes();
+
+    TContext &Owner;
+    const uint8_t *Data = nullptr;
+    int32_t Position = 0;
+    int32_t Length = 0;
+};
+
+} // namespace tessera

@@ -1,0 +1,221 @@
+#include "tessera/frame/xml_reader.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "tessera/frame/exception.h"
+#include "tessera/frame/primitives.h"
+
+namespace tessera {
+namespace {
+
+constexpr uint8_t cName = 1;  // A-Z, a-z, 0-9, "_"
+constexpr uint8_t cSpace = 2; // space, tab, carriage return, line feed
+
+constexpr std::array<uint8_t, 256> kClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = cName;
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[c] = cName;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = cName;
+    t['_'] = cName;
+    t[' '] = t['\t'] = t['\r'] = t['\n'] = cSpace;
+    return t;
+}();
+
+inline bool IsName(char c) {
+    return kClass[static_cast<unsigned char>(c)] & cName;
+}
+inline bool IsSpace(char c) {
+    return kClass[static_cast<unsigned char>(c)] & cSpace;
+}
+
+// The first character from p on that is not a name character (end: the text's NUL).
+inline const char *SkipName(const char *p, const char *end) {
+#if defined(__SSE2__)
+    // Sixteen characters at a time while they lie within the text. Bytes above 0x7F are negative
+    // and fall below every range.
+    const __m128i digit0 = _mm_set1_epi8('0' - 1), digit9 = _mm_set1_epi8('9' + 1);
+    const __m128i upperA = _mm_set1_epi8('A' - 1), upperZ = _mm_set1_epi8('Z' + 1);
+    const __m128i lowerA = _mm_set1_epi8('a' - 1), lowerZ = _mm_set1_epi8('z' + 1);
+    const __m128i underscore = _mm_set1_epi8('_');
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i name =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, digit0), _mm_cmplt_epi8(v, digit9)),
+                                      _mm_and_si128(_mm_cmpgt_epi8(v, upperA), _mm_cmplt_epi8(v, upperZ))),
+                         _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, lowerA), _mm_cmplt_epi8(v, lowerZ)),
+                                      _mm_cmpeq_epi8(v, underscore)));
+        unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+        if (others != 0) return p + __builtin_ctz(others);
+        p += 16;
+    }
+#else
+    (void)end;
+#endif
+    while (IsName(*p))
+        ++p;
+    return p;
+}
+
+// " Value=\"" as the eight bytes LoadBytes gives.
+constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
+
+// The first occurrence of the quote from p on, or end when the text ends before it.
+inline const char *FindQuote(const char *p, const char *end, char quote) {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote);
+    while (end - p >= 16) {
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), q)));
+        if (hits != 0) return p + __builtin_ctz(hits);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != quote)
+        ++p;
+    return p;
+}
+
+} // namespace
+
+TXmlReader::TXmlReader(TContext &context, const char *source) noexcept
+    : Owner(context), Source(source), End(source + std::strlen(source)), Cursor(source) {}
+
+int32_t TXmlReader::Pos() const noexcept {
+    auto offset = Cursor - Source;
+    return offset > INT32_MAX ? INT32_MAX : static_cast<int32_t>(offset);
+}
+
+void TXmlReader::Next() {
+    const char *p = Cursor;
+    while (IsSpace(*p))
+        ++p;
+    Cursor = p;
+    if (*p == '<') {
+        Cursor = p + 1;
+        ReadTag();
+    } else {
+        Token = *p == '\0' ? tkEndOfText : tkNone;
+    }
+}
+
+// Reads one tag; Cursor stands just after its "<". Leaves tkNone with Cursor on the character at
+// which the tag broke the rules.
+void TXmlReader::ReadTag() {
+    Token = tkNone;
+    HasAttribute = false;
+    const char *p = Cursor;
+    TXmlTokenKind kind = tkStartTag;
+    if (*p == '/') {
+        kind = tkStopTag;
+        ++p;
+    }
+    if (!IsName(*p)) {
+        Cursor = p;
+        return;
+    }
+    const char *nameStart = p;
+    p = SkipName(p + 1, End);
+    std::string_view name(nameStart, static_cast<size_t>(p - nameStart));
+    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag).
+    if (name.size() != Name.size() || !detail::SameBytes(name.data(), Name.data(), name.size()))
+        NameKeyword = FindKeyword(name);
+    Name = name;
+    if (End - p >= 8 && detail::LoadBytes(p, 8) == kSpaceValueQuote) {
+        // The usual leaf: one space, the attribute Value, "=" and a double quote, read at once.
+        const char *valueStart = p + 8;
+        Attribute = xmlValue;
+        p = FindQuote(valueStart, End, '"');
+        ReadValueEnd(p, valueStart, '"');
+    } else {
+        if (IsSpace(*p)) ++p;
+        if (*p == '>') {
+            Cursor = p + 1;
+            Token = kind;
+            return;
+        }
+        if (IsName(*p) && !ReadAttribute(p)) return;
+    }
+    if (*p == '/') ++p;
+    if (*p != '>') {
+        Cursor = p;
+        return;
+    }
+    Cursor = p + 1;
+    Token = kind;
+}
+
+// The attribute from its name (at p) to its closing quote and the one white space after it. False,
+// with Cursor where reading stopped, when the tag breaks the rules on the way.
+bool TXmlReader::ReadAttribute(const char *&p) {
+    const char *attrStart = p;
+    p = SkipName(p + 1, End);
+    Cursor = p;
+    std::string_view attrName(attrStart, static_cast<size_t>(p - attrStart));
+    uint16_t k = FindKeyword(attrName);
+    if (k == kNoKeyword) Throw("Unknown Identifier ", attrName);
+    Attribute = static_cast<TXmlKeyword>(k);
+    if (IsSpace(*p)) ++p;
+    if (*p != '=') {
+        Cursor = p;
+        return false;
+    }
+    ++p;
+    if (IsSpace(*p)) ++p;
+    char quote = *p;
+    if (quote != '"' && quote != '\'') {
+        Cursor = p;
+        return false;
+    }
+    const char *valueStart = ++p;
+    p = FindQuote(p, End, quote);
+    ReadValueEnd(p, valueStart, quote);
+    return true;
+}
+
+// Takes the value up to p (its closing quote, or the end of the text) and steps past the quote and
+// one white space.
+void TXmlReader::ReadValueEnd(const char *&p, const char *valueStart, char quote) {
+    Value = std::string_view(valueStart, static_cast<size_t>(p - valueStart));
+    if (*p == quote) ++p; // else the text ended inside the value: stay on its NUL
+    HasAttribute = true;
+    if (IsSpace(*p)) ++p;
+}
+
+std::string_view TXmlReader::GetValue() const {
+    std::string_view v = GetAttribute(xmlValue);
+    return v.substr(0, 80);
+}
+
+int32_t TXmlReader::GetQty() const {
+    return HexToInt(GetAttribute(xmlQty));
+}
+
+void TXmlReader::UnknownName() const {
+    Throw("Unknown Identifier ", Name);
+}
+
+void TXmlReader::ExpectedStartTag(TXmlKeyword k) {
+    Throw("Start tag ", XmlName(k), " expected");
+}
+
+void TXmlReader::ExpectedStopTag(TXmlKeyword k) {
+    Throw("Stop tag ", XmlName(k), " expected");
+}
+
+void TXmlReader::ExpectedAttribute(TXmlKeyword k) {
+    Throw("\"", XmlName(k), "\" expected");
+}
+
+void TXmlReader::UnexpectedKeyword(TXmlKeyword k) {
+    Throw("Unexpected keyword ", XmlName(k));
+}
+
+} // namespace tessera

@@ -1,0 +1,87 @@
+// TXmlReader: turns the XML text of one conversion into a stream of tags, read in place.
+//
+// The dialect is the one the writer produces: nested elements, at most one attribute per tag, no
+// text content, declaration, comment or reference. Each element name is looked up in the keyword
+// table once, when its tag is read; asking about an unknown name fails only when an element asks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tessera/frame/context.h"
+#include "tessera/frame/keywords.h"
+
+namespace tessera {
+
+enum TXmlTokenKind : uint8_t { tkNone = 0, tkStartTag = 1, tkStopTag = 2, tkEndOfText = 3 };
+
+class TXmlReader {
+public:
+    // A reader at offset 0 of the text, which is neither copied nor modified. The first Next makes
+    // the first token current; the driver calls it at once (kept apart so that a failure while
+    // reading the first tag still has a reader to report the position).
+    TXmlReader(TContext &context, const char *source) noexcept;
+
+    // Reads the next token and makes it current.
+    void Next();
+
+    TXmlTokenKind Kind() const noexcept { return Token; }
+    std::string_view TagName() const noexcept { return Name; }
+    // Offset of the next character to read (saturated at INT32_MAX for gigantic texts).
+    int32_t Pos() const noexcept;
+
+    // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
+    TXmlKeyword TagKeyword() const {
+        if (NameKeyword == kNoKeyword) UnknownName();
+        return static_cast<TXmlKeyword>(NameKeyword);
+    }
+
+    // True when the current token is the start tag of the keyword (an unknown name fails).
+    bool IsStartTag(TXmlKeyword k) const { return Token == tkStartTag && TagKeyword() == k; }
+    // Fails with "Start tag <name> expected" unless IsStartTag(k). Does not move.
+    void ExpectStartTag(TXmlKeyword k) const {
+        if (!IsStartTag(k)) ExpectedStartTag(k);
+    }
+    // Moves past the end tag of the keyword; otherwise fails with "Stop tag <name> expected".
+    void ExpectStopTag(TXmlKeyword k) {
+        if (Token != tkStopTag || TagKeyword() != k) ExpectedStopTag(k);
+        Next();
+    }
+
+    // The value of the current start tag's attribute of that keyword; otherwise fails with
+    // "\"<name>\" expected". Does not move.
+    std::string_view GetAttribute(TXmlKeyword k) const {
+        if (Token != tkStartTag || !HasAttribute || Attribute != k) ExpectedAttribute(k);
+        return Value;
+    }
+    // GetAttribute(xmlValue) cut to its first 80 characters (the enumeration elements' buffer).
+    std::string_view GetValue() const;
+    // HexToInt(GetAttribute(xmlQty)).
+    int32_t GetQty() const;
+
+    [[noreturn]] static void UnexpectedKeyword(TXmlKeyword k);
+
+    TContext &Context() const noexcept { return Owner; }
+
+private:
+    void ReadTag();
+    bool ReadAttribute(const char *&p);
+    void ReadValueEnd(const char *&p, const char *valueStart, char quote);
+    [[noreturn]] void UnknownName() const;
+    [[noreturn]] static void ExpectedStartTag(TXmlKeyword k);
+    [[noreturn]] static void ExpectedStopTag(TXmlKeyword k);
+    [[noreturn]] static void ExpectedAttribute(TXmlKeyword k);
+
+    TContext &Owner;
+    const char *Source;
+    const char *End; // the NUL that ends the text
+    const char *Cursor;
+    TXmlTokenKind Token = tkNone;
+    bool HasAttribute = false;
+    uint16_t NameKeyword = kNoKeyword;
+    TXmlKeyword Attribute = xmlLast;
+    std::string_view Name;
+    std::string_view Value;
+};
+
+} // namespace tessera

@@ -1,0 +1,52 @@
+// TXmlWriter: collects the XML text of one conversion, one line at a time, each line indented by
+// two spaces per level and ended by carriage return and line feed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tessera/frame/byte_string.h"
+#include "tessera/frame/keywords.h"
+#include "tessera/frame/primitives.h"
+
+namespace tessera {
+
+class TXmlWriter {
+public:
+    // Lines: "<name>", "</name>", "<name />", and "<name attr=\"value\" />" (or ">" when not closed).
+    void WriteLine(std::string_view line);
+    void WriteStartTag(TXmlKeyword k) { WriteTag("<", k, ">"); }
+    void WriteStopTag(TXmlKeyword k) { WriteTag("</", k, ">"); }
+    void WriteEmptyTag(TXmlKeyword k) { WriteTag("<", k, " />"); }
+    void WriteAttrTag(TXmlKeyword k, TXmlKeyword attribute, std::string_view value, bool closed);
+    // WriteAttrTag(k, xmlValue, ByteStrToHexStr(bytes), closed) without the intermediate text.
+    void WriteHexValueTag(TXmlKeyword k, TBytes bytes);
+    // WriteAttrTag(k, xmlQty, IntToHexStr(count, d), not closed) with d = 2, 4, 6 or 8 digits.
+    void WriteQtyTag(TXmlKeyword k, size_t count);
+
+    // The indentation level; element classes raise and lower it around their children.
+    int32_t Level = 0;
+    TByteString Output;
+
+private:
+    // Appends the indentation and returns where the next n characters go.
+    char *BeginLine(size_t n);
+    void WriteTag(std::string_view open, TXmlKeyword k, std::string_view close);
+    void WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed,
+                          char *&value);
+};
+
+// Raises the writer's level for the lifetime of the object.
+class TIndent {
+public:
+    explicit TIndent(TXmlWriter &writer) noexcept : Writer(writer) { ++Writer.Level; }
+    ~TIndent() { --Writer.Level; }
+    TIndent(const TIndent &) = delete;
+    TIndent &operator=(const TIndent &) = delete;
+
+private:
+    TXmlWriter &Writer;
+};
+
+} // namespace tessera

@@ -1,0 +1,64 @@
+#include "convert.h"
+
+#include <cstdio>
+
+namespace tessera_test {
+
+Bytes Hex(const std::string &text) {
+    Bytes out;
+    std::string digits;
+    for (char c : text)
+        if (c != ' ') digits += c;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string HexOf(const Bytes &bytes) {
+    std::string s;
+    char b[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", bytes[i]);
+        s += b;
+    }
+    return s;
+}
+
+static Outcome Collect(const TConversionResult &r, TOutputBuffer buffer) {
+    Outcome o;
+    o.Code = r.Code;
+    if (r.Code != 0) {
+        o.Message = r.Message;
+        o.Position = r.Position;
+        return o;
+    }
+    const auto *data = TesseraBufferData(buffer);
+    o.Output.assign(reinterpret_cast<const char *>(data), static_cast<size_t>(TesseraBufferSize(buffer)));
+    TesseraReleaseBuffer(&buffer);
+    return o;
+}
+
+Outcome ToPdu(const std::string &xml) {
+    TConversionResult r{};
+    TOutputBuffer buffer = nullptr;
+    XmlToPdu(xml.c_str(), &buffer, &r);
+    return Collect(r, buffer);
+}
+
+Outcome ToXml(const Bytes &pdu) {
+    TConversionResult r{};
+    TOutputBuffer buffer = nullptr;
+    PduToXml(pdu.data(), static_cast<int32_t>(pdu.size()), &buffer, &r);
+    return Collect(r, buffer);
+}
+
+std::string Lines(std::initializer_list<const char *> lines) {
+    std::string s;
+    for (const char *l : lines) {
+        if (!s.empty()) s += "\r\n";
+        s += l;
+    }
+    return s;
+}
+
+} // namespace tessera_test

@@ -1,0 +1,45 @@
+// Conversions through the C interface, with their outcome as plain values for assertions.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tessera.h"
+#include "tessera/frame/exception.h"
+
+namespace tessera_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// "C0 01 FF" -> bytes.
+Bytes Hex(const std::string &text);
+std::string HexOf(const Bytes &bytes);
+
+struct Outcome {
+    int32_t Code = 0;
+    std::string Message;
+    int32_t Position = 0;
+    std::string Output; // PDU bytes or XML text on success
+    bool Ok() const { return Code == 0; }
+    Bytes Pdu() const { return Bytes(Output.begin(), Output.end()); }
+};
+
+Outcome ToPdu(const std::string &xml);
+Outcome ToXml(const Bytes &pdu);
+
+// Runs f and returns the text of the Exception it failed with, or "" when it did not fail.
+template <typename F> std::string FailureOf(F &&f) {
+    try {
+        f();
+    } catch (const tessera::Exception &e) {
+        return e.Text();
+    }
+    return "";
+}
+
+// Lines joined by CR LF, without a line end after the last one.
+std::string Lines(std::initializer_list<const char *> lines);
+
+} // namespace tessera_test

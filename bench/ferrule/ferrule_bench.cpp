@@ -1,0 +1,139 @@
+// ferrule against OpenSSL's EVP AES-128-GCM and AES-128-WRAP, side by side in one run. Compare the
+// medians of pairs with the same size:
+//   Cipher0/Hardware/65536    vs  OpenSSL_GcmKeptKey/65536   (our key text parsed in every call)
+//   Cipher0/Hardware/64       vs  OpenSSL_GcmOneShot/64      (EVP init with key and IV each time)
+//   MakeWrappedKey/Hardware   vs  OpenSSL_WrapOneShot
+//   Cipher0/Portable/65536    bytes per second of the portable path
+// Cipher0/HardwareSeparate shows the hardware path of CPUs without AVX (no fused loop).
+// Run with --benchmark_repetitions=9 --benchmark_report_aggregates_only=true.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ferrule.h"
+#include "ferrule/engine.h"
+
+namespace {
+
+const char kEk[] = "000102030405060708090A0B0C0D0E0F";
+const char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";
+const std::uint8_t kEkBytes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::uint8_t kAad[17] = {0x30, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
+                               0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+const std::uint8_t kTitle[8] = {0x4D, 0x4D, 0x4D, 0x00, 0x00, 0xBC, 0x61, 0x4E};
+
+bool Choose(benchmark::State &state, ferrule::Path path) {
+    if (ferrule::UsePath(path)) return true;
+    state.SkipWithError("path not available on this CPU");
+    return false;
+}
+
+void Cipher0Bench(benchmark::State &state, ferrule::Path path) {
+    if (!Choose(state, path)) return;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> apdu(n, 0xC0), frame(n + 17);
+    CipherResult result{};
+    std::uint32_t counter = 1;
+    for (auto _ : state) {
+        std::uint32_t size = static_cast<std::uint32_t>(frame.size());
+        Cipher0(0x30, apdu.data(), static_cast<std::int32_t>(n), kTitle, kEk, kAk, frame.data(), &size,
+                &result, counter++);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    if (result.Success != 1) state.SkipWithError(result.Message);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+void DeCipherBench(benchmark::State &state, ferrule::Path path) {
+    if (!Choose(state, path)) return;
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> apdu(n, 0xC0), frame(n + 17);
+    CipherResult result{};
+    std::uint32_t size = static_cast<std::uint32_t>(frame.size());
+    Cipher0(0x30, apdu.data(), static_cast<std::int32_t>(n), kTitle, kEk, kAk, frame.data(), &size, &result,
+            1);
+    for (auto _ : state) {
+        std::uint32_t apdu_size = static_cast<std::uint32_t>(apdu.size());
+        DeCipher(frame.data(), static_cast<std::int32_t>(frame.size()), kTitle, kEk, kAk, apdu.data(),
+                 &apdu_size, &result);
+        benchmark::DoNotOptimize(apdu.data());
+    }
+    if (result.Success != 1) state.SkipWithError(result.Message);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+// One GCM protection with OpenSSL; `key` is null when the context keeps its key schedule.
+void OpenSslSeal(EVP_CIPHER_CTX *ctx, const std::uint8_t *key, const std::uint8_t iv[12],
+                 const std::uint8_t *in, std::uint8_t *out, int n, std::uint8_t tag[16]) {
+    int len = 0;
+    EVP_EncryptInit_ex(ctx, key != nullptr ? EVP_aes_128_gcm() : nullptr, nullptr, key, iv);
+    EVP_EncryptUpdate(ctx, nullptr, &len, kAad, sizeof kAad);
+    EVP_EncryptUpdate(ctx, out, &len, in, n);
+    EVP_EncryptFinal_ex(ctx, out + len, &len);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag);
+}
+
+void OpenSslGcmBench(benchmark::State &state, bool keep_key) {
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> apdu(static_cast<std::size_t>(n), 0xC0), out(static_cast<std::size_t>(n) + 16);
+    std::uint8_t iv[12] = {0x4D, 0x4D, 0x4D, 0x00, 0x00, 0xBC, 0x61, 0x4E, 0, 0, 0, 1}, tag[16];
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, kEkBytes, iv);
+    for (auto _ : state) {
+        ++iv[11];
+        OpenSslSeal(ctx, keep_key ? nullptr : kEkBytes, iv, apdu.data(), out.data(), n, tag);
+        benchmark::DoNotOptimize(tag);
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+}
+
+void MakeWrappedKeyBench(benchmark::State &state, ferrule::Path path) {
+    if (!Choose(state, path)) return;
+    std::uint8_t key[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                            0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    std::uint8_t wrapped[24];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MakeWrappedKey(key, kEkBytes, wrapped, 24));
+        benchmark::DoNotOptimize(wrapped);
+    }
+}
+
+void OpenSslWrapBench(benchmark::State &state) {
+    std::uint8_t key[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                            0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    std::uint8_t wrapped[32];
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX_set_flags(ctx, EVP_CIPHER_CTX_FLAG_WRAP_ALLOW);
+    for (auto _ : state) {
+        int len = 0, tail = 0;
+        EVP_EncryptInit_ex(ctx, EVP_aes_128_wrap(), nullptr, kEkBytes, nullptr);
+        EVP_EncryptUpdate(ctx, wrapped, &len, key, 16);
+        EVP_EncryptFinal_ex(ctx, wrapped + len, &tail);
+        benchmark::DoNotOptimize(wrapped);
+    }
+    EVP_CIPHER_CTX_free(ctx);
+}
+
+void Sizes(benchmark::internal::Benchmark *b) {
+    b->Arg(64)->Arg(1024)->Arg(65536);
+}
+
+BENCHMARK_CAPTURE(Cipher0Bench, Hardware, ferrule::Path::Hardware)->Name("Cipher0/Hardware")->Apply(Sizes);
+BENCHMARK_CAPTURE(Cipher0Bench, HardwareSeparate, ferrule::Path::HardwareSeparate)
+    ->Name("Cipher0/HardwareSeparate")
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(Cipher0Bench, Portable, ferrule::Path::Portable)->Name("Cipher0/Portable")->Apply(Sizes);
+BENCHMARK_CAPTURE(DeCipherBench, Hardware, ferrule::Path::Hardware)->Name("DeCipher/Hardware")->Apply(Sizes);
+BENCHMARK_CAPTURE(DeCipherBench, Portable, ferrule::Path::Portable)->Name("DeCipher/Portable")->Apply(Sizes);
+BENCHMARK_CAPTURE(OpenSslGcmBench, KeptKey, true)->Name("OpenSSL_GcmKeptKey")->Apply(Sizes);
+BENCHMARK_CAPTURE(OpenSslGcmBench, OneShot, false)->Name("OpenSSL_GcmOneShot")->Apply(Sizes);
+BENCHMARK_CAPTURE(MakeWrappedKeyBench, Hardware, ferrule::Path::Hardware)->Name("MakeWrappedKey/Hardware");
+BENCHMARK_CAPTURE(MakeWrappedKeyBench, Portable, ferrule::Path::Portable)->Name("MakeWrappedKey/Portable");
+BENCHMARK(OpenSslWrapBench)->Name("OpenSSL_WrapOneShot");
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+// AES-128-GCM with a 96-bit IV (NIST SP 800-38D) over the engine's AES and GHASH implementations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "ferrule/engine.h"
+
+namespace ferrule {
+
+// A piece of the additional authenticated data; the pieces are hashed as one contiguous string.
+struct Bytes {
+    const std::uint8_t *data;
+    std::size_t size;
+};
+
+class GhashStream;
+
+// One AES key prepared for GCM: the key schedule and the hash subkey H = E(K, 0^128). Both are wiped
+// when the object goes away.
+class GcmKey {
+public:
+    // `length_hint`: how many bytes (AAD and ciphertext) one tag will cover, for the GHASH precomputation.
+    GcmKey(const Engine &engine, const std::uint8_t key[16], std::size_t length_hint);
+    ~GcmKey();
+    GcmKey(const GcmKey &) = delete;
+    GcmKey &operator=(const GcmKey &) = delete;
+
+    // Counter mode from J0 + 1 (J0 = IV || 00000001); encryption and decryption alike.
+    void Crypt(const std::uint8_t iv[12], const std::uint8_t *in, std::uint8_t *out,
+               std::size_t length) const;
+
+    // The full 16-byte tag: E(K, J0) XOR GHASH(A, C, lengths), with A the concatenated pieces.
+    void Tag(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext,
+             std::size_t length, std::uint8_t tag[16]) const;
+
+    // Crypt and Tag in one go: C = P encrypted, tag over A and C.
+    void Seal(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *plaintext,
+              std::uint8_t *ciphertext, std::size_t length, std::uint8_t tag[16]) const;
+
+private:
+    void Finish(GhashStream &ghash, const std::uint8_t iv[12], std::uint64_t aad_length, std::size_t length,
+                std::uint8_t tag[16]) const;
+
+    const Engine &engine_;
+    AesKeySchedule schedule_;
+    GhashKey ghash_;
+};
+
+// Equality of two byte strings in time that depends only on the length.
+bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t length);
+
+// C = P encrypted, tag = the full 16-byte tag.
+void GcmEncrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
+                const std::uint8_t *plaintext, std::uint8_t *ciphertext, std::size_t length,
+                std::uint8_t tag[16]);
+
+// Checks the leading `tag_length` (0 to 16) bytes of the tag in constant time; only when they match does
+// it write the plaintext. Returns the verdict.
+bool GcmDecrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
+                const std::uint8_t *ciphertext, std::uint8_t *plaintext, std::size_t length,
+                const std::uint8_t *tag, std::size_t tag_length);
+
+// One AES-128 block: out = E(key, in).
+void AesEncryptBlock(const Engine &engine, const std::uint8_t key[16], const std::uint8_t in[16],
+                     std::uint8_t out[16]);
+
+} // namespace ferrule

@@ -1,0 +1,81 @@
+#include "support.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace ferrule_test {
+
+ByteString Hex(std::string_view text) {
+    ByteString bytes;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        throw std::invalid_argument("not a hex digit");
+    };
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(nibble(text[i]) << 4 | nibble(text[i + 1])));
+    return bytes;
+}
+
+std::string ToHex(const std::uint8_t *data, std::size_t size) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 15];
+    }
+    return text;
+}
+
+std::vector<Record> ReadVectors(const std::string &file) {
+    std::ifstream in(std::string(DLMS_VECTOR_DIR) + "/" + file);
+    if (!in) throw std::runtime_error("cannot open " + file);
+    std::vector<Record> records;
+    Record current;
+    auto trim = [](std::string s) {
+        const auto first = s.find_first_not_of(" \t\r");
+        if (first == std::string::npos) return std::string();
+        return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+    };
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = trim(line);
+        if (!text.empty() && text[0] == '#') continue;
+        const auto eq = text.find('=');
+        if (text.empty() || eq == std::string::npos) {
+            if (!current.empty()) records.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current[trim(text.substr(0, eq))] = trim(text.substr(eq + 1));
+    }
+    if (!current.empty()) records.push_back(std::move(current));
+    return records;
+}
+
+void BothPaths::SetUp() {
+    if (GetParam() != ferrule::Path::Portable && !ferrule::HardwareAvailable())
+        GTEST_SKIP() << "this CPU has no AES-NI/PCLMULQDQ";
+    ASSERT_TRUE(ferrule::UsePath(GetParam()));
+}
+
+void BothPaths::TearDown() {
+    ferrule::UsePath(ferrule::Path::Automatic);
+}
+
+std::string PathName(const testing::TestParamInfo<ferrule::Path> &info) {
+    switch (info.param) {
+    case ferrule::Path::Portable:
+        return "Portable";
+    case ferrule::Path::Hardware:
+        return "Hardware";
+    case ferrule::Path::HardwareSeparate:
+        return "HardwareSeparate";
+    case ferrule::Path::Automatic:
+        break;
+    }
+    return "Automatic";
+}
+
+} // namespace ferrule_test

@@ -1,0 +1,44 @@
+// Helpers shared by the ferrule tests: hex text, the vector files, a fixture run on both AES/GHASH paths.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ferrule/engine.h"
+
+namespace ferrule_test {
+
+using ByteString = std::vector<std::uint8_t>;
+using Record = std::map<std::string, std::string>;
+
+ByteString Hex(std::string_view text);
+std::string ToHex(const std::uint8_t *data, std::size_t size);
+inline std::string ToHex(const ByteString &bytes) {
+    return ToHex(bytes.data(), bytes.size());
+}
+
+// The records of one file in tests/vectors ("Field = value" lines, blank-line separated).
+std::vector<Record> ReadVectors(const std::string &file);
+
+// Runs each test on the portable path and on the hardware path, the latter with and without the fused
+// encrypt-and-hash loop (skipped without AES-NI).
+class BothPaths : public testing::TestWithParam<ferrule::Path> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+std::string PathName(const testing::TestParamInfo<ferrule::Path> &info);
+
+} // namespace ferrule_test
+
+#define FERRULE_ON_BOTH_PATHS(suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Paths, suite,                                                                                        \
+        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate),  \
+        ferrule_test::PathName)

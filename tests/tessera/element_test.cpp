@@ -17,7 +17,7 @@ using tessera_test::HexOf;
 
 namespace {
 
-// An enumeration and a sequence with an optional field, declared as later element Parts do.
+// An enumeration and a sequence with an optional field, declared as the APDU classes still to come will be.
 constexpr TEnumerationClass T_TestResult{
     "T_TestResult", FromHolder, {{0, "Success"}, {4, "ObjectUndefined"}, {250, "OtherReason"}}};
 constexpr TSequenceClass T_TestRecord{"T_TestRecord",

@@ -3,6 +3,10 @@
 # pkg-config file per library.
 include(CMakePackageConfigHelpers)
 get_property(deliverables GLOBAL PROPERTY DLMS_DELIVERABLES)
+# The pkg-config files find the prefix relative to themselves, so an installed tree can be moved or
+# installed with `cmake --install --prefix`.
+file(RELATIVE_PATH PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" PC_TO_PREFIX "${PC_TO_PREFIX}")
 foreach(lib IN LISTS deliverables)
     install(TARGETS ${lib} EXPORT DLMSToolkitTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -143,7 +143,7 @@ SEXTANT_API void HDLCDestroyInstance(HDLCLink *Link);
  * size) from Link into the context, sends an SNRM (proposing no parameters) and reads the UA. The
  * UA's link parameter 6 (the server's maximum receive information length, default 128) becomes the
  * largest information field sent, counting the LLC header; a value above what the 11-bit frame
- * length can carry is lowered so that every frame's length field stays within 2047 bytes (2040 minus
+ * length can carry is lowered so that every frame's length field stays within 2047 bytes (2039 minus
  * the server address size). Resets V(S) and V(R) to 0; calls StateChanged when the link was
  * disconnected. A connect on a connected link runs the whole procedure again without StateChanged.
  * On success Code is 0 and Message empty. On failure Code is 1; the connected flag, the sequence

@@ -70,9 +70,12 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
+// Both texts are turned into bytes before either length is checked, so an illegal character in AK is
+// reported even when EK has the wrong length.
 void ParseKeys(const char *encryption_key, const char *authentication_key, SuiteKeys &keys) {
-    ParseKey(encryption_key, keys.ek);
-    ParseKey(authentication_key, keys.ak);
+    const std::size_t ek_length = HexStrToByteStr(encryption_key, keys.ek, sizeof keys.ek);
+    const std::size_t ak_length = HexStrToByteStr(authentication_key, keys.ak, sizeof keys.ak);
+    if (ek_length != sizeof keys.ek || ak_length != sizeof keys.ak) throw Exception("Wrong assertion");
 }
 
 void CheckProtectArguments(const std::uint8_t *apdu, std::int32_t apdu_length,

@@ -32,8 +32,4 @@ std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t cap
     return count;
 }
 
-void ParseKey(const char *text, std::uint8_t key[16]) {
-    if (HexStrToByteStr(text, key, 16) != 16) throw Exception("Wrong assertion");
-}
-
 } // namespace ferrule

@@ -13,7 +13,4 @@ namespace ferrule {
 // computed without branches or tables, as the text is usually a key.
 std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t capacity);
 
-// A 16-byte key from its text: "Wrong assertion" unless the text gives exactly 16 bytes.
-void ParseKey(const char *text, std::uint8_t key[16]);
-
 } // namespace ferrule

@@ -46,8 +46,9 @@
  *   "Out of memory"                        a temporary copy for overlapping buffers could not be made
  *   "Internal error"                       an unexpected failure inside the library (not expected to occur)
  *
- * Checks run in this order: NULL pointers and negative lengths, the key texts (EK, then AK), the frame
- * layout (DeCipher) or the security control byte (Cipher0/Cipher), the tag, the buffer capacity.
+ * Checks run in this order: NULL pointers and negative lengths, the characters of the key texts (EK,
+ * then AK), the key lengths, the frame layout (DeCipher) or the security control byte (Cipher0/Cipher),
+ * the tag, the buffer capacity.
  *
  * Input and output buffers may overlap (the call then works on a private copy of the input).
  * Cipher0, DeCipher, FerruleVersion and MakeWrappedKey share no state and may run in parallel; Cipher

@@ -11,10 +11,6 @@
 namespace ferrule_test {
 namespace {
 
-const char kEk[] = "000102030405060708090A0B0C0D0E0F";
-const char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";
-const ByteString kTitle = Hex("4D4D4D0000BC614E");
-const ByteString kApdu = Hex("C001C1000700000F0000FF0200");
 
 // One call of Cipher0 or DeCipher, with every argument open to change by a table row.
 struct Call {

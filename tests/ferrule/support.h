@@ -22,6 +22,12 @@ inline std::string ToHex(const ByteString &bytes) {
     return ToHex(bytes.data(), bytes.size());
 }
 
+// The keys, system title and APDU that the boundary tests protect unless a row says otherwise.
+inline const char kEk[] = "000102030405060708090A0B0C0D0E0F";
+inline const char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";
+inline const ByteString kTitle = Hex("4D4D4D0000BC614E");
+inline const ByteString kApdu = Hex("C001C1000700000F0000FF0200");
+
 // The records of one file in tests/vectors ("Field = value" lines, blank-line separated).
 std::vector<Record> ReadVectors(const std::string &file);
 

@@ -46,22 +46,6 @@ inline constexpr std::array<uint8_t, 256> kHexDigit = [] {
 }();
 } // namespace detail
 
-// The common case of a fixed-width value: exactly 2 * width digits and nothing else. Gives the
-// bytes as one number, most significant first, and true; false for any other text (which
-// HexDecode then judges).
-inline bool HexFixedWidth(std::string_view text, size_t width, uint64_t &value) {
-    if (text.size() != 2 * width) return false;
-    uint64_t v = 0;
-    unsigned seen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint8_t d = detail::kHexDigit[static_cast<unsigned char>(text[i])];
-        seen |= d;
-        v = v << 4 | (d & 15u);
-    }
-    value = v;
-    return seen < 16;
-}
-
 // HexDecode of the whole text into the arena.
 TBytes HexStrToByteStr(std::string_view text, TArena &arena);
 

@@ -179,7 +179,7 @@ TEST(Boundary, MemoryExhaustionBecomesAFailureResult) {
 }
 
 TEST(Boundary, NestingIsBoundedInBothDirections) {
-    // The top Data value and each array take one level each, so 127 arrays fit within 256 levels.
+    // Each array takes two levels (the container and its item choice), so 127 arrays fit within 256.
     static_assert(TESSERA_MAX_DEPTH == 256);
     Outcome deepest = ToPdu(NestedArraysXml(127));
     ASSERT_TRUE(deepest.Ok()) << deepest.Message;

@@ -1,25 +1,18 @@
-// The tokeniser: tag forms, attribute values, positions and the checking operations.
+// The tokeniser: tag forms (white space, end tags, the characters that end a name), attribute values,
+// positions and the checking operations.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "convert.h"
+#include "reader_fixture.h"
 
 #include "tessera/frame/exception.h"
 #include "tessera/frame/xml_reader.h"
 
 using namespace tessera;
 using tessera_test::FailureOf;
-
-namespace {
-
-struct Reader {
-    explicit Reader(const char *text) : R(Context, text) { R.Next(); }
-    TContext Context;
-    TXmlReader R;
-};
-
-} // namespace
+using tessera_test::Reader;
 
 TEST(XmlReader, FirstTokenForms) {
     struct Case {
@@ -56,6 +49,43 @@ TEST(XmlReader, FirstTokenForms) {
         {"   ", tkEndOfText, "", nullptr, 3},
         {"<Data Value=\"1\" Qty=\"2\">", tkNone, "Data", "1", 16},
         {"<Data\x80>", tkNone, "Data", nullptr, 5},
+        // One white space of any of the four kinds after the name, around "=", after the quote.
+        {"<Data\t>", tkStartTag, "Data", nullptr, 7},
+        {"<Data\n/>", tkStartTag, "Data", nullptr, 8},
+        {"<Unsigned Value\t=\r\"05\"\n/>", tkStartTag, "Unsigned", "05", 25},
+        {"<Unsigned\rValue='05'\t>", tkStartTag, "Unsigned", "05", 22},
+        // Two of them, or one where none may stand, break the tag where the second one stands.
+        {"<Data\r\n>", tkNone, "", nullptr, 6},
+        {"<Data  >", tkNone, "", nullptr, 6},
+        {"<Unsigned Value  =\"05\" />", tkNone, "", nullptr, 16},
+        {"<Unsigned Value=  \"05\" />", tkNone, "", nullptr, 17},
+        {"<Unsigned Value=\"05\" / >", tkNone, "", nullptr, 22},
+        {"<Data/ >", tkNone, "", nullptr, 6},
+        {"<Data / >", tkNone, "", nullptr, 7},
+        // What must follow an attribute name, and what may follow its value.
+        {"<Unsigned Value />", tkNone, "", nullptr, 16},
+        {"<Unsigned Value=05 />", tkNone, "", nullptr, 16},
+        {"<Unsigned Value=\"05\"x>", tkNone, "", nullptr, 20},
+        // The value is taken as written, white space and markup characters included.
+        {"<Unsigned Value=\"\t 05 \r\n\" />", tkStartTag, "Unsigned", "\t 05 \r\n", 28},
+        {"<Unsigned Value=\"<A>\" />", tkStartTag, "Unsigned", "<A>", 24},
+        // End tags are read by the same rules: "/>" and an attribute are accepted there too.
+        {"</Data/>", tkStopTag, "Data", nullptr, 8},
+        {"</Data />", tkStopTag, "Data", nullptr, 9},
+        {"</Data Value=\"1\">", tkStopTag, "Data", nullptr, 17},
+        {"</Data  >", tkNone, "", nullptr, 7},
+        // A name is letters, digits and "_"; any other character ends it.
+        {"<_TypeDescription>", tkStartTag, "_TypeDescription", nullptr, 18},
+        {"<9>", tkStartTag, "9", nullptr, 3},
+        {"<Data-1>", tkNone, "", nullptr, 5},
+        {"<xs:Data>", tkNone, "", nullptr, 3},
+        {"<Data\xA0>", tkNone, "", nullptr, 5},
+        {"<>", tkNone, "", nullptr, 1},
+        {"</>", tkNone, "", nullptr, 2},
+        {"<", tkNone, "", nullptr, 1},
+        // Form feed and vertical tab are not white space.
+        {"\f<Data>", tkNone, "", nullptr, 0},
+        {"\v<Data>", tkNone, "", nullptr, 0},
     };
     for (const Case &c : cases) {
         Reader r(c.Text);
@@ -66,7 +96,8 @@ TEST(XmlReader, FirstTokenForms) {
         }
         if (c.Kind == tkStartTag && c.Value != nullptr) {
             EXPECT_EQ(r.R.GetAttribute(xmlValue), c.Value) << c.Text;
-        } else if (c.Kind == tkStartTag) {
+        } else {
+            // No usable Value: not a start tag, a broken tag (even one whose value was read), or none.
             EXPECT_EQ(FailureOf([&] { r.R.GetAttribute(xmlValue); }), "\"Value\" expected") << c.Text;
         }
     }

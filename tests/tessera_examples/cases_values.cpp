@@ -96,10 +96,11 @@ std::vector<TwoWayCase> FrameCases() {
 // Every ciphered APDU, glo- and ded-, with the same five bytes.
 std::vector<TwoWayCase> CipheredCases() {
     std::vector<TwoWayCase> v;
-    for (const NamedTag &c : kCipheredApdus)
-        v.push_back({"ciphered_" + std::string(c.name),
-                     std::string(1, static_cast<char>(c.tag)) + Bytes("05 30 00 00 00 01"),
-                     "<" + std::string(c.name) + " Value=\"3000000001\" />"});
+    for (const NamedTag &c : kCipheredApdus) {
+        const std::string name(c.name), tag(1, static_cast<char>(c.tag));
+        v.push_back(
+            {"ciphered_" + name, tag + Bytes("05 30 00 00 00 01"), "<" + name + " Value=\"3000000001\" />"});
+    }
     return v;
 }
 
@@ -249,11 +250,12 @@ std::vector<TwoWayCase> CompactArrayCases() {
                        Bytes("AA BB CC DD"))},
     };
     // Every simple type as the whole content description (dont-care gives 13 FF 00).
-    for (const DataType &t : kDataTypes)
-        if (IsSimpleDescribable(t))
-            v.push_back({"compact_of_" + std::string(t.name),
-                         Bytes("FF 13") + std::string(1, static_cast<char>(t.tag)) + Bytes("00"),
-                         CompactInData("<" + std::string(t.name) + " />", "")});
+    for (const DataType &t : kDataTypes) {
+        if (!IsSimpleDescribable(t)) continue;
+        const std::string name(t.name), tag(1, static_cast<char>(t.tag));
+        v.push_back({"compact_of_" + name, Bytes("FF 13") + tag + Bytes("00"),
+                     CompactInData("<" + name + " />", "")});
+    }
     return v;
 }
 

@@ -38,8 +38,9 @@
  *     copy of the PDU that PduToXml makes reports, as every failure to copy
  *     it, "TStringWrapper: malloc failed, DataSize=<PduLength>" (code 3,
  *     position 0). Any other unexpected failure reports "Internal error".
- *   - Bad arguments: a null Result makes the call return without doing
- *     anything (there is nowhere to report). Otherwise, with position 0:
+ *   - Bad arguments: a null Result makes the call only set the caller's
+ *     handle variable to null, when Buffer is given, and convert nothing
+ *     (there is nowhere to report). Otherwise, with position 0:
  *     a null Buffer fails with "Null output handle pointer"; XmlToPdu with a
  *     null XmlText fails with code 1 and "Null XML text"; PduToXml with a
  *     negative PduLength fails with code 3 and "Negative PDU length", with a

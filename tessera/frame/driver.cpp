@@ -60,8 +60,8 @@ TesseraBuffer *HandOver(TByteString &out) {
 
 void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResult *result,
                      size_t memoryLimit) noexcept {
-    if (result == nullptr) return;
     if (buffer != nullptr) *buffer = nullptr;
+    if (result == nullptr) return;
     result->Code = 0;
     if (buffer == nullptr) return Report(result, kXmlToPduFailed, "Null output handle pointer", 0);
     if (xmlText == nullptr) return Report(result, kXmlToPduFailed, "Null XML text", 0);
@@ -88,8 +88,8 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
 
 void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffer, TConversionResult *result,
                      size_t memoryLimit) noexcept {
-    if (result == nullptr) return;
     if (buffer != nullptr) *buffer = nullptr;
+    if (result == nullptr) return;
     result->Code = 0;
     if (buffer == nullptr) return Report(result, kPduToXmlFailed, "Null output handle pointer", 0);
     if (pduLength < 0) return Report(result, kPduToXmlFailed, "Negative PDU length", 0);

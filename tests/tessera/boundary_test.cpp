@@ -126,8 +126,14 @@ TEST(Boundary, ArgumentsThatCannotBeConverted) {
         EXPECT_EQ(c.Result.Position, 0) << c.What;
     }
     EXPECT_EQ(out, nullptr);
-    XmlToPdu("<Data />", &out, nullptr); // nowhere to report: nothing happens
-    EXPECT_EQ(out, nullptr);
+
+    // Nowhere to report: nothing is converted, and a stale handle is not left behind.
+    TOutputBuffer stale = reinterpret_cast<TOutputBuffer>(&r);
+    XmlToPdu("<Data>\r\n  <NullData />\r\n</Data>", &stale, nullptr);
+    EXPECT_EQ(stale, nullptr);
+    stale = reinterpret_cast<TOutputBuffer>(&r);
+    PduToXml(reinterpret_cast<const uint8_t *>("\xFF\x00"), 2, &stale, nullptr);
+    EXPECT_EQ(stale, nullptr);
 }
 
 TEST(Boundary, MessageIsCutTo255Characters) {

@@ -110,6 +110,23 @@ void Protect(std::int32_t security_control, const std::uint8_t *apdu, std::int32
     result.Success = 1;
 }
 
+// Cipher0 and Cipher: the argument checks, then the invocation counter (so that a call refused for its
+// arguments uses none up), then the protection.
+template <class TakeCounter>
+void ProtectCall(std::int32_t security_control, const std::uint8_t *apdu, std::int32_t apdu_length,
+                 const std::uint8_t *system_title, const char *encryption_key, const char *authentication_key,
+                 std::uint8_t *frame, std::uint32_t *frame_size, CipherResult *result,
+                 TakeCounter take_counter) {
+    if (result == nullptr) return;
+    result->Success = 0;
+    Guarded(*result, [&] {
+        CheckProtectArguments(apdu, apdu_length, system_title, encryption_key, authentication_key, frame,
+                              frame_size);
+        Protect(security_control, apdu, apdu_length, system_title, encryption_key, authentication_key, frame,
+                frame_size, *result, take_counter());
+    });
+}
+
 } // namespace
 } // namespace ferrule
 
@@ -121,28 +138,15 @@ FERRULE_API void Cipher0(int32_t SecurityControl, const uint8_t *Apdu, int32_t A
                          const uint8_t *SystemTitle, const char *EncryptionKey, const char *AuthenticationKey,
                          uint8_t *CipheredFrame, uint32_t *CipheredFrameSize, CipherResult *Result,
                          uint32_t InvocationCounter) {
-    if (Result == nullptr) return;
-    Result->Success = 0;
-    Guarded(*Result, [&] {
-        CheckProtectArguments(Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey, CipheredFrame,
-                              CipheredFrameSize);
-        Protect(SecurityControl, Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey,
-                CipheredFrame, CipheredFrameSize, *Result, InvocationCounter);
-    });
+    ProtectCall(SecurityControl, Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey,
+                CipheredFrame, CipheredFrameSize, Result, [InvocationCounter] { return InvocationCounter; });
 }
 
 FERRULE_API void Cipher(int32_t SecurityControl, const uint8_t *Apdu, int32_t ApduLength,
                         const uint8_t *SystemTitle, const char *EncryptionKey, const char *AuthenticationKey,
                         uint8_t *CipheredFrame, uint32_t *CipheredFrameSize, CipherResult *Result) {
-    if (Result == nullptr) return;
-    Result->Success = 0;
-    Guarded(*Result, [&] {
-        CheckProtectArguments(Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey, CipheredFrame,
-                              CipheredFrameSize);
-        const std::uint32_t counter = NextInvocationCounter();
-        Protect(SecurityControl, Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey,
-                CipheredFrame, CipheredFrameSize, *Result, counter);
-    });
+    ProtectCall(SecurityControl, Apdu, ApduLength, SystemTitle, EncryptionKey, AuthenticationKey,
+                CipheredFrame, CipheredFrameSize, Result, NextInvocationCounter);
 }
 
 FERRULE_API void DeCipher(const uint8_t *CipheredFrame, int32_t FrameLength, const uint8_t *SystemTitle,

@@ -28,7 +28,6 @@ std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t cap
         if (count < capacity) out[count] = static_cast<std::uint8_t>(pending);
         ++count;
     }
-    pending = 0;
     return count;
 }
 

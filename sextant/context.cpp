@@ -29,6 +29,7 @@ HdlcFrame CommandFrame(const HDLCContext &context, FrameKind kind) {
     frame.Destination = context.Server;
     frame.Source = context.Client;
     frame.PollFinal = true;
+    frame.ReceiveSequence = context.ReceiveSequence; // N(R) = V(R); only I, RR and RNR carry it
     return frame;
 }
 

@@ -34,7 +34,8 @@ void TakeLinkSettings(HDLCContext &context, const HDLCLink &link);
 // Sets the connected flag; calls StateChanged when the flag changes and the callback is present.
 void SetConnected(HDLCContext &context, bool connected);
 
-// A command frame of the given kind from the client to the server with the poll bit set.
+// A command frame of the given kind from the client to the server with the poll bit set and, for the
+// kinds that carry it, N(R) = V(R).
 HdlcFrame CommandFrame(const HDLCContext &context, FrameKind kind);
 
 } // namespace sextant

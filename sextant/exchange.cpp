@@ -45,7 +45,6 @@ private:
         if (ready_ && position_ < length_) {
             HdlcFrame frame = CommandFrame(context_, FrameKind::I);
             frame.SendSequence = context_.SendSequence;
-            frame.ReceiveSequence = context_.ReceiveSequence;
             if (position_ == 0) frame.Information.assign(std::begin(kRequestLlc), std::end(kRequestLlc));
             const size_t room = context_.MaxInfoTransmit -
                                 std::min<size_t>(frame.Information.size(), context_.MaxInfoTransmit);
@@ -66,11 +65,7 @@ private:
         return Poll();
     }
 
-    std::vector<uint8_t> Poll() const {
-        HdlcFrame rr = CommandFrame(context_, FrameKind::RR);
-        rr.ReceiveSequence = context_.ReceiveSequence;
-        return EncodeFrame(rr);
-    }
+    std::vector<uint8_t> Poll() const { return EncodeFrame(CommandFrame(context_, FrameKind::RR)); }
 
     void CountPoll() {
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");

@@ -32,9 +32,7 @@ void Disconnect(HDLCContext &context) {
 }
 
 void Poll(HDLCContext &context) {
-    HdlcFrame rr = CommandFrame(context, FrameKind::RR);
-    rr.ReceiveSequence = context.ReceiveSequence;
-    TransmitFrame(context, EncodeFrame(rr));
+    TransmitFrame(context, EncodeFrame(CommandFrame(context, FrameKind::RR)));
 }
 
 } // namespace sextant

@@ -112,9 +112,6 @@ TEST(CompactArray, Failures) {
         {"FF 13 02 02 11", "TStringWrapper: No more bytes", 5},
         {"FF 13 11 03 01", "TStringWrapper: No more bytes", 5},
     };
-    for (const PduCase &c : pdu) {
-        Outcome o = ToXml(Hex(c.Pdu));
-        EXPECT_EQ(o.Message, c.Message) << c.Pdu;
-        EXPECT_EQ(o.Position, c.Position) << c.Pdu;
-    }
+    for (const PduCase &c : pdu)
+        ExpectPduFailure(c.Pdu, c.Message, c.Position);
 }

@@ -136,13 +136,8 @@ TEST(ConversionRules, PduFormsOfCompactArraysAndLengths) {
         {"FF 13 11 82 00 00", "FF 13 11 00"},
         {"FF 02 01 13 02 01 01 00 01 02 00 00", "FF 02 01 13 02 01 01 00 01 02 00 00"},
     };
-    for (auto [raw, canonical] : forms) {
-        Outcome x = ToXml(Hex(raw));
-        ASSERT_TRUE(x.Ok()) << raw << ": " << x.Message;
-        Outcome back = ToPdu(x.Output);
-        ASSERT_TRUE(back.Ok()) << raw << ": " << back.Message;
-        EXPECT_EQ(HexOf(back.Pdu()), canonical) << raw;
-    }
+    for (auto [raw, canonical] : forms)
+        ExpectCanonicalForm(raw, canonical);
 
     struct Failure {
         const char *Pdu;
@@ -155,12 +150,8 @@ TEST(ConversionRules, PduFormsOfCompactArraysAndLengths) {
         {"FF 13 02 80", "Length 128 of variable-length integer is not implemented", 4},
         {"FF 04 11 FF FF", "TStringWrapper: No more bytes", 5},
     };
-    for (const Failure &f : failures) {
-        Outcome o = ToXml(Hex(f.Pdu));
-        EXPECT_EQ(o.Code, 3) << f.Pdu;
-        EXPECT_EQ(o.Message, f.Message) << f.Pdu;
-        EXPECT_EQ(o.Position, f.Position) << f.Pdu;
-    }
+    for (const Failure &f : failures)
+        ExpectPduFailure(f.Pdu, f.Message, f.Position);
 }
 
 // Below the compact array and its content description each array description and its element type

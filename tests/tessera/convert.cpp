@@ -1,5 +1,7 @@
 #include "convert.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 namespace tessera_test {
@@ -59,6 +61,21 @@ std::string Lines(std::initializer_list<const char *> lines) {
         s += l;
     }
     return s;
+}
+
+void ExpectCanonicalForm(const char *raw, const char *canonical) {
+    Outcome xml = ToXml(Hex(raw));
+    ASSERT_TRUE(xml.Ok()) << raw << ": " << xml.Message;
+    Outcome back = ToPdu(xml.Output);
+    ASSERT_TRUE(back.Ok()) << raw << ": " << back.Message;
+    EXPECT_EQ(HexOf(back.Pdu()), canonical) << raw;
+}
+
+void ExpectPduFailure(const char *pdu, const char *message, int32_t position) {
+    Outcome o = ToXml(Hex(pdu));
+    EXPECT_EQ(o.Code, 3) << pdu;
+    EXPECT_EQ(o.Message, message) << pdu;
+    EXPECT_EQ(o.Position, position) << pdu;
 }
 
 } // namespace tessera_test

@@ -39,6 +39,13 @@ template <typename F> std::string FailureOf(F &&f) {
     return "";
 }
 
+// PduToXml of the bytes ("FF 09 81 00") succeeds, and XmlToPdu of its XML gives `canonical`: the value
+// in its shortest form.
+void ExpectCanonicalForm(const char *raw, const char *canonical);
+
+// PduToXml of the bytes fails with code 3, the text and the position.
+void ExpectPduFailure(const char *pdu, const char *message, int32_t position);
+
 // Lines joined by CR LF, without a line end after the last one.
 std::string Lines(std::initializer_list<const char *> lines);
 

@@ -199,13 +199,8 @@ TEST(DataForms, AcceptedXmlFormsGiveTheBytes) {
 }
 
 TEST(DataForms, LongerPduFormsComeBackInTheShortestForm) {
-    for (auto [raw, canonical] : kPduForms) {
-        Outcome xml = ToXml(Hex(raw));
-        ASSERT_TRUE(xml.Ok()) << raw << ": " << xml.Message;
-        Outcome back = ToPdu(xml.Output);
-        ASSERT_TRUE(back.Ok()) << raw << ": " << back.Message;
-        EXPECT_EQ(HexOf(back.Pdu()), canonical) << raw;
-    }
+    for (auto [raw, canonical] : kPduForms)
+        ExpectCanonicalForm(raw, canonical);
 }
 
 TEST(DataForms, LargeCountsAndLengths) {
@@ -245,12 +240,8 @@ TEST(DataFailures, XmlTextsAndPositions) {
 }
 
 TEST(DataFailures, PduTextsAndPositions) {
-    for (const Failure &f : kPduFailures) {
-        Outcome o = ToXml(Hex(f.Input));
-        EXPECT_EQ(o.Code, 3) << f.Input;
-        EXPECT_EQ(o.Message, f.Message) << f.Input;
-        EXPECT_EQ(o.Position, f.Position) << f.Input;
-    }
+    for (const Failure &f : kPduFailures)
+        ExpectPduFailure(f.Input, f.Message, f.Position);
 }
 
 // A random Data value: its bytes as a sender might write them (lengths in any accepted form,

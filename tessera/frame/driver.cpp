@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "tessera/frame/cosem_pdu.h"
+#include "tessera/cosem_pdu.h"
 #include "tessera/frame/exception.h"
 
 // The buffer handed to the host: the bytes (with a NUL behind them, not counted) and their number.

@@ -6,7 +6,7 @@
 #include "convert.h"
 #include "tessera/data/compact_array.h"
 #include "tessera/data/data.h"
-#include "tessera/frame/cosem_pdu.h"
+#include "tessera/cosem_pdu.h"
 #include "tessera/frame/element.h"
 #include "tessera/frame/exception.h"
 

@@ -1,5 +1,5 @@
 // The table of APDUs. Adding an APDU is one line: its tag byte, its XML name and its class.
-#include "tessera/frame/cosem_pdu.h"
+#include "tessera/cosem_pdu.h"
 
 #include "tessera/data/data.h"
 

@@ -1,0 +1,114 @@
+// The element model's base: TBase, the descriptor of an element class, and the pieces every family
+// shares (the constant table, the node allocator, the custom-class descriptor).
+//
+// Every piece of an APDU is an element: a node derived from TBase that can be built from XML (via
+// TXmlReader) or from the PDU (via TStringWrapper) and can produce either form again (Encode,
+// WriteXml). Nearly every element class is one of eight families, each written once in families/. A
+// class such as T_Integer16 is not code but a constant descriptor naming its family's parameters:
+//
+//     constexpr TIntegerClass T_Integer16{"T_Integer16", xmlLong, 2};
+//     constexpr TSequenceClass T_CompactArray{"T_CompactArray", xmlCompactArray,
+//         {{&T_TypeDescription, xmlContentDescription}, {&T_OctetString, xmlArrayContent}}};
+//
+// Holders refer to the classes of their children through these descriptors; the family's
+// functions build the nodes. Nodes live in the conversion's arena and are released with it, so a
+// failing constructor leaves nothing behind. A class with operations of its own (the BER records,
+// say) derives its node from TBase and declares a TCustomClass<Node> descriptor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "tessera/frame/byte_string.h"
+#include "tessera/frame/context.h"
+#include "tessera/frame/keywords.h"
+#include "tessera/frame/primitives.h"
+#include "tessera/frame/string_wrapper.h"
+#include "tessera/frame/xml_reader.h"
+#include "tessera/frame/xml_writer.h"
+
+namespace tessera {
+
+// The abstract element. Keyword names its XML element; xmlIgnore means it has none of its own.
+class TBase {
+public:
+    explicit TBase(TXmlKeyword keyword) noexcept : Keyword(keyword) {}
+    TBase(const TBase &) = delete;
+    TBase &operator=(const TBase &) = delete;
+
+    // Appends the element's encoding.
+    virtual void Encode(TByteString &out) const = 0;
+    // Writes the element's XML lines.
+    virtual void WriteXml(TXmlWriter &writer) const = 0;
+
+    TXmlKeyword Keyword;
+
+protected:
+    ~TBase() = default; // nodes belong to the conversion's arena
+};
+
+// The descriptor of an element class: its name (every error text of the class begins with it), its
+// own keyword or FromHolder, and its family's two constructors.
+struct TElementClass {
+    using TFromXml = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);
+    using TFromPdu = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
+
+    std::string_view Name;
+    TXmlKeyword Keyword;
+    TFromXml FromXmlFn;
+    TFromPdu FromPduFn;
+
+    // The XML constructor: builds the element at the reader's current token and leaves the reader on
+    // the first token after it. The holder's keyword is used when the class has none of its own.
+    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const { return FromXmlFn(*this, holder, reader); }
+    // The PDU constructor: builds the element from the bytes at the reader's position.
+    TBase *FromPdu(TXmlKeyword holder, TStringWrapper &reader) const {
+        return FromPduFn(*this, holder, reader);
+    }
+    // The keyword an element of this class takes under a holder that passes `holder`.
+    constexpr TXmlKeyword KeywordUnder(TXmlKeyword holder) const {
+        return Keyword == FromHolder ? holder : Keyword;
+    }
+};
+
+// Builds a node in the conversion's arena.
+template <typename Node, typename Reader, typename... A> Node *NewNode(Reader &reader, A &&...args) {
+    return reader.Context().Arena.template New<Node>(std::forward<A>(args)...);
+}
+
+// A constant table of at most N entries, filled from a list (the names of an enumeration, the fields
+// of a sequence, the alternatives of a choice).
+template <typename T, int N> struct TTable {
+    constexpr TTable(std::initializer_list<T> entries) : Entries{} {
+        if (entries.size() > N) throw "too many entries: raise the capacity of the table";
+        for (const T &e : entries)
+            Entries[Count++] = e;
+    }
+    constexpr const T &operator[](int i) const { return Entries[i]; }
+    constexpr const T *begin() const { return Entries; }
+    constexpr const T *end() const { return Entries + Count; }
+
+    T Entries[N];
+    int Count = 0;
+};
+
+// The four operations every element class has: Encode and WriteXml on the node, and the XML and
+// PDU constructors, which a class descriptor names.
+#define TESSERA_ELEMENT_OPERATIONS                                                                           \
+    void Encode(TByteString &out) const override;                                                            \
+    void WriteXml(TXmlWriter &writer) const override;                                                        \
+    static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
+    static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
+
+// ---------------------------------------------------------------------------------------------
+// A class with operations of its own: Node derives from TBase and declares
+// TESSERA_ELEMENT_OPERATIONS (Encode, WriteXml and the two static constructors). Constructors that
+// build children hold a TDepthGuard for the time they do.
+template <typename Node> struct TCustomClass : TElementClass {
+    constexpr TCustomClass(std::string_view name, TXmlKeyword keyword)
+        : TElementClass{name, keyword, &Node::FromXml, &Node::FromPdu} {}
+};
+
+} // namespace tessera

@@ -1,0 +1,83 @@
+// Choice element family: its class descriptor and its node.
+#pragma once
+
+#include "tessera/frame/element_base.h"
+
+namespace tessera {
+
+// Choice element: a tag byte, then the chosen alternative. In XML the alternative stands alone when
+// the keyword is xmlIgnore, otherwise between the start and end tag of the keyword.
+// Failures: "<Name> : illegal Tag <tag>", "<Name> : illegal choice".
+struct TAlternative {
+    uint8_t Tag;
+    TXmlKeyword Keyword; // the alternative's XML name; its class is built under it
+    const TElementClass *Class;
+};
+
+// Plain: the tag and the alternative. LengthPrefixed: the same, preceded by its length (the APDU
+// carried in the user-information field of the association and release APDUs).
+enum class TChoiceForm : uint8_t { Plain, LengthPrefixed };
+
+struct TChoiceClass : TElementClass {
+    static constexpr uint8_t kNone = 0xFF;
+    constexpr TChoiceClass(std::string_view name, TXmlKeyword keyword,
+                           std::initializer_list<TAlternative> alternatives,
+                           TChoiceForm form = TChoiceForm::Plain);
+    // The same class (name, keyword, alternatives) in another form.
+    constexpr TChoiceClass(const TChoiceClass &base, TChoiceForm form) : TChoiceClass(base) { Form = form; }
+
+    constexpr const TAlternative *ByTag(uint8_t tag) const noexcept {
+        uint8_t i = TagIndex[tag];
+        return i == kNone ? nullptr : &Alternatives[i];
+    }
+    constexpr const TAlternative *ByKeyword(TXmlKeyword k) const noexcept {
+        uint8_t i = KeywordIndex[k];
+        return i == kNone ? nullptr : &Alternatives[i];
+    }
+
+    TTable<TAlternative, 96> Alternatives;
+    TChoiceForm Form;
+    uint8_t TagIndex[256];
+    uint8_t KeywordIndex[kKeywordCount];
+};
+
+class TChoiceElement final : public TBase {
+public:
+    // The chosen alternative: its tag byte and its element.
+    struct TChosen {
+        uint8_t Tag;
+        TBase *Child;
+    };
+    // Chooses by the current start tag and builds the alternative (the choice's own tags aside).
+    static TChosen ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader);
+    // Reads the tag byte and builds the alternative.
+    static TChosen ChooseFromPdu(const TChoiceClass &cls, TStringWrapper &reader);
+
+    TChoiceElement(const TChoiceClass &cls, TXmlKeyword keyword, uint8_t tag, TBase *child) noexcept
+        : TBase(keyword), Form(cls.Form), Tag(tag), Child(child) {}
+    TESSERA_ELEMENT_OPERATIONS
+
+    TChoiceForm Form;
+    uint8_t Tag; // the tag byte of the chosen alternative
+    TBase *Child;
+};
+
+constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,
+                                     std::initializer_list<TAlternative> alternatives, TChoiceForm form)
+    : TElementClass{name, keyword, &TChoiceElement::FromXml, &TChoiceElement::FromPdu},
+      Alternatives(alternatives), Form(form), TagIndex{}, KeywordIndex{} {
+    for (auto &i : TagIndex)
+        i = kNone;
+    for (auto &i : KeywordIndex)
+        i = kNone;
+    for (int n = 0; n < Alternatives.Count; ++n) {
+        const TAlternative &a = Alternatives[n];
+        if (a.Class == nullptr) throw "an alternative names its class";
+        if (a.Keyword == xmlIgnore || a.Keyword == FromHolder) throw "an alternative has an XML name";
+        if (TagIndex[a.Tag] != kNone) throw "two alternatives with one tag";
+        if (KeywordIndex[a.Keyword] != kNone) throw "two alternatives with one XML name";
+        TagIndex[a.Tag] = KeywordIndex[a.Keyword] = static_cast<uint8_t>(n);
+    }
+}
+
+} // namespace tessera

@@ -1,0 +1,43 @@
+// The enumeration element family: its constructors, Encode and WriteXml.
+#include "tessera/frame/element.h"
+
+#include "tessera/frame/exception.h"
+
+namespace tessera {
+
+TBase *TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+    const auto &cls = static_cast<const TEnumerationClass &>(c);
+    TXmlKeyword keyword = cls.KeywordUnder(holder);
+    reader.ExpectStartTag(keyword);
+    std::string_view value = reader.GetValue();
+    for (const TEnumName &n : cls.Names) {
+        if (n.Name == value) {
+            auto *node = NewNode<TEnumerationElement>(reader, cls, keyword, n.Value);
+            reader.Next();
+            return node;
+        }
+    }
+    Throw(cls.Name, ": illegal element ", value);
+}
+
+TBase *TEnumerationElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+    const auto &cls = static_cast<const TEnumerationClass &>(c);
+    uint8_t value = reader.GetByte();
+    return NewNode<TEnumerationElement>(reader, cls, cls.KeywordUnder(holder), value);
+}
+
+void TEnumerationElement::Encode(TByteString &out) const {
+    out.Append(Value);
+}
+
+void TEnumerationElement::WriteXml(TXmlWriter &writer) const {
+    for (const TEnumName &n : Class.Names) {
+        if (n.Value == Value) {
+            writer.WriteAttrTag(Keyword, xmlValue, n.Name, true);
+            return;
+        }
+    }
+    Throw(Class.Name, ": case range");
+}
+
+} // namespace tessera

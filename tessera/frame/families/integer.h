@@ -1,0 +1,31 @@
+// Integer element family: its class descriptor and its node.
+#pragma once
+
+#include "tessera/frame/element_base.h"
+
+namespace tessera {
+
+// Integer element: a value of Width bytes, most significant first; XML Value = the bytes in hex.
+// Failure: "<Name>: Illegal data size" when the XML value has another number of bytes.
+struct TIntegerClass : TElementClass {
+    constexpr TIntegerClass(std::string_view name, TXmlKeyword keyword, int width);
+    int Width;
+};
+
+class TIntegerElement final : public TBase {
+public:
+    TIntegerElement(const TIntegerClass &cls, TXmlKeyword keyword, uint64_t value) noexcept
+        : TBase(keyword), Width(static_cast<uint8_t>(cls.Width)), Value(value) {}
+    TESSERA_ELEMENT_OPERATIONS
+
+    uint8_t Width;
+    uint64_t Value;
+};
+
+constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width)
+    : TElementClass{name, keyword, &TIntegerElement::FromXml, &TIntegerElement::FromPdu}, Width(width) {
+    if (width != 1 && width != 2 && width != 4 && width != 8)
+        throw "an integer element is 1, 2, 4 or 8 bytes wide";
+}
+
+} // namespace tessera

@@ -1,0 +1,22 @@
+// Null element family: its class descriptor and its node.
+#pragma once
+
+#include "tessera/frame/element_base.h"
+
+namespace tessera {
+
+// Null element: nothing on the wire, one empty XML element (an attribute, if present, is ignored).
+struct TNullClass : TElementClass {
+    constexpr TNullClass(std::string_view name, TXmlKeyword keyword);
+};
+
+class TNullElement final : public TBase {
+public:
+    explicit TNullElement(TXmlKeyword keyword) noexcept : TBase(keyword) {}
+    TESSERA_ELEMENT_OPERATIONS
+};
+
+constexpr TNullClass::TNullClass(std::string_view name, TXmlKeyword keyword)
+    : TElementClass{name, keyword, &TNullElement::FromXml, &TNullElement::FromPdu} {}
+
+} // namespace tessera

@@ -1,0 +1,61 @@
+// The sequence element family: its constructors, Encode and WriteXml.
+#include "tessera/frame/element.h"
+
+#include "tessera/frame/exception.h"
+
+namespace tessera {
+
+namespace {
+
+// The presence byte in front of an optional field.
+constexpr uint8_t kAbsent = 0x00;
+constexpr uint8_t kPresent = 0x01;
+
+} // namespace
+
+TBase *TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+    const auto &cls = static_cast<const TSequenceClass &>(c);
+    TDepthGuard level(reader.Context());
+    TXmlKeyword keyword = cls.KeywordUnder(holder);
+    reader.ExpectStartTag(keyword);
+    reader.Next();
+    TBase **fields = reader.Context().Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
+    for (int i = 0; i < cls.Fields.Count; ++i) {
+        const TField &f = cls.Fields[i];
+        bool present = !f.Optional || reader.IsStartTag(f.Class->KeywordUnder(f.Keyword));
+        fields[i] = present ? f.Class->FromXml(f.Keyword, reader) : nullptr;
+    }
+    reader.ExpectStopTag(keyword);
+    return NewNode<TSequenceElement>(reader, cls, keyword, fields);
+}
+
+TBase *TSequenceElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+    const auto &cls = static_cast<const TSequenceClass &>(c);
+    TDepthGuard level(reader.Context());
+    TBase **fields = reader.Context().Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
+    for (int i = 0; i < cls.Fields.Count; ++i) {
+        const TField &f = cls.Fields[i];
+        bool present = !f.Optional || reader.GetByte() != kAbsent;
+        fields[i] = present ? f.Class->FromPdu(f.Keyword, reader) : nullptr;
+    }
+    return NewNode<TSequenceElement>(reader, cls, cls.KeywordUnder(holder), fields);
+}
+
+void TSequenceElement::Encode(TByteString &out) const {
+    for (int i = 0; i < Class.Fields.Count; ++i) {
+        if (Class.Fields[i].Optional) out.Append(Fields[i] != nullptr ? kPresent : kAbsent);
+        if (Fields[i] != nullptr) Fields[i]->Encode(out);
+    }
+}
+
+void TSequenceElement::WriteXml(TXmlWriter &writer) const {
+    writer.WriteStartTag(Keyword);
+    {
+        TIndent indent(writer);
+        for (int i = 0; i < Class.Fields.Count; ++i)
+            if (Fields[i] != nullptr) Fields[i]->WriteXml(writer);
+    }
+    writer.WriteStopTag(Keyword);
+}
+
+} // namespace tessera

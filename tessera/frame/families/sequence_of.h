@@ -1,0 +1,48 @@
+// Sequence-of element family: its class descriptor and its node.
+#pragma once
+
+#include "tessera/frame/element_base.h"
+#include "tessera/frame/arena.h"
+
+namespace tessera {
+
+// Sequence-of element: a count, then the items, all of one class. The items are built under
+// ItemKeywordXml from XML and ItemKeywordPdu from the PDU. With ItemsBare the items are written as
+// their alternative alone (their keyword becomes xmlIgnore), otherwise under their own keyword.
+// Failures: "<Name>: UnexpectedKeyword" (a token among the items that is not a tag),
+// "<Name>: ExpectedQty=<q>, ActualQty=<n>" (the count differs from Qty).
+enum class TItemNames : uint8_t { Own, Bare };
+
+struct TSequenceOfClass : TElementClass {
+    constexpr TSequenceOfClass(std::string_view name, TXmlKeyword keyword, const TElementClass *item,
+                               TXmlKeyword itemKeywordXml, TXmlKeyword itemKeywordPdu, TItemNames written);
+    const TElementClass *Item;
+    TXmlKeyword ItemKeywordXml;
+    TXmlKeyword ItemKeywordPdu;
+    TItemNames Written;
+};
+
+class TSequenceOfElement final : public TBase {
+public:
+    TSequenceOfElement(const TSequenceOfClass &cls, TXmlKeyword keyword) noexcept
+        : TBase(keyword), Class(cls) {}
+    TESSERA_ELEMENT_OPERATIONS
+
+    const TSequenceOfClass &Class;
+    // The items. A list whose items are plain choices written bare (the arrays and structures of
+    // Data values) keeps each item as its chosen tag in Tags and the alternative's element in Items;
+    // every other list keeps the item elements themselves.
+    TArenaList<TBase *> Items;
+    TArenaList<uint8_t> Tags;
+    bool ChoiceItems = false;
+};
+
+constexpr TSequenceOfClass::TSequenceOfClass(std::string_view name, TXmlKeyword keyword,
+                                             const TElementClass *item, TXmlKeyword itemKeywordXml,
+                                             TXmlKeyword itemKeywordPdu, TItemNames written)
+    : TElementClass{name, keyword, &TSequenceOfElement::FromXml, &TSequenceOfElement::FromPdu}, Item(item),
+      ItemKeywordXml(itemKeywordXml), ItemKeywordPdu(itemKeywordPdu), Written(written) {
+    if (item == nullptr) throw "a sequence-of element names its item class";
+}
+
+} // namespace tessera

@@ -44,6 +44,18 @@ struct ErrorCase {
     int32_t position;
 };
 
+// The cases of one group of APDUs, each group in a file of its own (cases_<group>.cpp).
+struct CaseGroup {
+    std::vector<TwoWayCase> twoWay;
+    std::vector<PduReadCase> pduRead;
+    std::vector<XmlReadCase> xmlRead;
+    std::vector<ErrorCase> errors;
+};
+CaseGroup LnServiceCases();   // Get, Set, Action with their descriptors, results and data blocks
+CaseGroup AssociationCases(); // AARQ/AARE, RLRQ/RLRE, Initiate, service errors, short-name services
+CaseGroup ProtectedCases();   // access, notifications, exception, block transfer, protected APDUs
+
+// Every case of the tables: those of cases_values.cpp and cases_errors.cpp, then each group's.
 const std::vector<TwoWayCase> &TwoWayCases();
 const std::vector<PduReadCase> &PduReadCases();
 const std::vector<XmlReadCase> &XmlReadCases();

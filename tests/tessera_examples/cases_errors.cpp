@@ -216,6 +216,8 @@ const std::vector<ErrorCase> &ErrorCases() {
         std::vector<ErrorCase> all;
         for (auto part : {ReaderErrors(), DataXmlErrors(), CompactXmlErrors(), PduErrors()})
             all.insert(all.end(), part.begin(), part.end());
+        for (auto group : {LnServiceCases(), AssociationCases(), ProtectedCases()})
+            all.insert(all.end(), group.errors.begin(), group.errors.end());
         return all;
     }();
     return cases;

@@ -259,6 +259,9 @@ std::vector<TwoWayCase> CompactArrayCases() {
     return v;
 }
 
+std::vector<PduReadCase> FramePduReadCases();
+std::vector<XmlReadCase> FrameXmlReadCases();
+
 } // namespace
 
 const std::vector<TwoWayCase> &TwoWayCases() {
@@ -267,13 +270,37 @@ const std::vector<TwoWayCase> &TwoWayCases() {
         for (auto part :
              {FrameCases(), CipheredCases(), SimpleDataCases(), ContainerCases(), CompactArrayCases()})
             all.insert(all.end(), part.begin(), part.end());
+        for (auto group : {LnServiceCases(), AssociationCases(), ProtectedCases()})
+            all.insert(all.end(), group.twoWay.begin(), group.twoWay.end());
         return all;
     }();
     return cases;
 }
 
 const std::vector<PduReadCase> &PduReadCases() {
-    static const std::vector<PduReadCase> cases = {
+    static const std::vector<PduReadCase> cases = [] {
+        std::vector<PduReadCase> all = FramePduReadCases();
+        for (auto group : {LnServiceCases(), AssociationCases(), ProtectedCases()})
+            all.insert(all.end(), group.pduRead.begin(), group.pduRead.end());
+        return all;
+    }();
+    return cases;
+}
+
+const std::vector<XmlReadCase> &XmlReadCases() {
+    static const std::vector<XmlReadCase> cases = [] {
+        std::vector<XmlReadCase> all = FrameXmlReadCases();
+        for (auto group : {LnServiceCases(), AssociationCases(), ProtectedCases()})
+            all.insert(all.end(), group.xmlRead.begin(), group.xmlRead.end());
+        return all;
+    }();
+    return cases;
+}
+
+namespace {
+
+std::vector<PduReadCase> FramePduReadCases() {
+    return {
         {"data_trailing_bytes", Bytes("FF 11 05 AA BB"), InData(R"(<Unsigned Value="05" />)"),
          Bytes("FF 11 05")},
         {"get_request_trailing_bytes", Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00 C0 01"),
@@ -307,11 +334,10 @@ const std::vector<PduReadCase> &PduReadCases() {
                        ""),
          Bytes("FF 13 02 01 11 00")},
     };
-    return cases;
 }
 
-const std::vector<XmlReadCase> &XmlReadCases() {
-    static const std::vector<XmlReadCase> cases = {
+std::vector<XmlReadCase> FrameXmlReadCases() {
+    return {
         {"one_line", R"(<Data><Unsigned Value="05"/></Data>)", Bytes("FF 11 05")},
         {"single_quotes_without_slash", R"(<Data><Unsigned Value='05'></Data>)", Bytes("FF 11 05")},
         {"single_spaces_inside_tags", R"(<Data ><Unsigned Value = "05" /></Data >)", Bytes("FF 11 05")},
@@ -342,8 +368,9 @@ const std::vector<XmlReadCase> &XmlReadCases() {
          R"(<ArrayContent Value="0001"/></CompactArray></Data>)",
          Bytes("FF 13 12 02 00 01")},
     };
-    return cases;
 }
+
+} // namespace
 
 std::vector<RoundTrip> RoundTrips() {
     std::vector<RoundTrip> v;

@@ -187,11 +187,15 @@ class HdlcLink:
         return self._link.Context is not None and bool(self._lib.HDLCState(ctypes.byref(self._link)))
 
     def close(self) -> None:
-        """Disconnects when connected and frees the library's context; the link cannot be used again."""
+        """Disconnects when connected (the DISC's answer is awaited as in every call, and any failure is
+        dropped), then frees the library's context; the link cannot be used again."""
         if self._link.Context is not None:
             self._failure = None
-            self._lib.HDLCDestroyInstance(ctypes.byref(self._link))
-            self._failure = None
+            self._deadline = None if self.call_timeout is None else time.monotonic() + self.call_timeout
+            try:
+                self._lib.HDLCDestroyInstance(ctypes.byref(self._link))
+            finally:
+                self._deadline, self._failure = None, None
 
     def __enter__(self) -> "HdlcLink":
         try:

@@ -127,13 +127,13 @@ class HdlcLink:
                 return 0
         try:
             byte = self._get(wait)
-        except BaseException as error:  # noqa: B902
+            if byte is None:
+                return 0
+            out[0] = byte
+            return 1
+        except BaseException as error:  # noqa: B902 - e.g. a get() that returned no int 0..255
             self._failure = error
             return 0
-        if byte is None:
-            return 0
-        out[0] = byte
-        return 1
 
     def _state_changed(self) -> None:
         if self._on_state_change is not None and self._failure is None:

@@ -69,6 +69,13 @@ class OverCallables(unittest.TestCase):
         self.assertIsInstance(caught.exception.__cause__, OSError)
         link.close()
 
+    def test_a_get_that_returns_no_byte_value_is_reported(self):
+        link = HdlcLink(put=lambda data: None, get=lambda timeout: b"\x7e")
+        with self.assertRaises(HdlcError) as caught:
+            link.connect()
+        self.assertIsInstance(caught.exception.__cause__, TypeError)
+        link.close()
+
     def test_a_closed_link_refuses_calls(self):
         channel = CallableChannel(FakeMeter())
         link = HdlcLink(put=channel.put, get=channel.get)

@@ -132,8 +132,9 @@ class SilentMeter(unittest.TestCase):
                 # connect: one wait of the time-out.
                 meter.silent = True
                 self.assert_fails_within(3.0, link.connect, "No response to SNRM")
-                meter.silent = False
+                meter.silent, link.timeout = False, 5.0  # an answering meter: room for a loaded machine
                 link.connect()
+                link.timeout = 0.2
                 # exchange: the first wait and three polls, each bounded by the time-out ...
                 meter.silent = True
                 self.assert_fails_within(4.0, lambda: link.exchange(GET_CLOCK), "Retry count exceeded")

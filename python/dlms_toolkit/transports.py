@@ -41,11 +41,16 @@ class Transport:
     def _write_some(self, data: memoryview) -> int:
         raise NotImplementedError
 
+    #: seconds a write may wait for the channel to take more bytes before TimeoutError
+    write_timeout: float = 10.0
+
     def send(self, data: bytes) -> None:
-        """Writes all of ``data``; waits for the channel to take it."""
+        """Writes all of ``data``; raises TimeoutError when the channel takes nothing for write_timeout."""
         view = memoryview(data)
         while view:
-            select.select([], [self.fileno()], [])
+            _, writable, _ = select.select([], [self.fileno()], [], self.write_timeout)
+            if not writable:
+                raise TimeoutError(f"the channel took no byte for {self.write_timeout} s")
             try:
                 written = self._write_some(view)
             except (BlockingIOError, InterruptedError):

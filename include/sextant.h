@@ -162,10 +162,11 @@ SEXTANT_API void HDLCDisconnect(HDLCLink *Link, HDLCResult *Result);
  * changes the connected flag. */
 SEXTANT_API void HDLCPoll(HDLCLink *Link, HDLCResult *Result);
 
-/* Exchanges one request APDU (the bare xDLMS or ACSE APDU, RequestLength bytes, 0 allowed) for one
- * response APDU. The request goes out behind E6 E6 00, cut into I frames no larger than the
- * negotiated maximum; the response is gathered from the server's I frames and handed out without its
- * E6 E7 00. Silence or a damaged answer is met by an RR poll, an RR naming the last I frame's N(S)
+/* Exchanges one request APDU (the bare xDLMS or ACSE APDU, RequestLength bytes) for one response
+ * APDU. The request goes out behind E6 E6 00, cut into I frames no larger than the negotiated
+ * maximum; the response is gathered from the server's I frames and handed out without its E6 E7 00.
+ * An empty request (RequestLength 0, Request may then be NULL) sends no I frame at all: the exchange
+ * starts at once with the RR that asks the server for its response. Silence or a damaged answer is met by an RR poll, an RR naming the last I frame's N(S)
  * by sending that frame again; more than 3 retries in a row fail with "Retry count exceeded" (a
  * retransmission counts 2, a poll 1). A server that keeps answering polls with RNR, or with RR but
  * never an I frame, fails the exchange with "Poll limit exceeded" once 255 RR polls in a row have

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, tests, benchmarks and fuzzers need, when any is missing.
+# Installs the Debian packages a job needs, when any is missing (apt-get, as root or through sudo).
+#   tools/deps.sh build   what building the libraries needs: the compilers, CMake, Ninja
+#   tools/deps.sh test    that, and what the tests, benchmarks, fuzzers and the Python package's
+#                         tests need (the default)
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libssl-dev libpugixml-dev pkg-config python3)
+job=${1:-test}
+pkgs=(cmake ninja-build g++)
+case "$job" in
+    build) ;;
+    test)
+        pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev
+               pkg-config python3 python3-venv python3-pip python3-setuptools python3-wheel) ;;
+    *) echo "usage: tools/deps.sh [build|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -4,7 +4,7 @@
 #   BUILD=dir tools/test.sh -D..  another build folder, extra CMake options
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh test
 build=${BUILD:-build}
 cmake -S . -B "$build" -G Ninja "$@"
 cmake --build "$build"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Runs every fenced ```python or ```c block of a Markdown file as a program of its own.
+"""Runs every fenced ```python or ```c block of Markdown files as a program of its own.
 
-usage: run_readme_examples.py python|c README.md
+usage: run_readme_examples.py python|c README.md [docs/page.md ...]
 
-Python blocks run with the interpreter that runs this script; C blocks are compiled as C99 with
+Python blocks run with the interpreter that runs this script (the test command puts the checkout's
+python/ folder on PYTHONPATH, so they import the dlms_toolkit package as installed users do); C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
 A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
@@ -51,20 +52,22 @@ def run_c(code, work, runs):
 
 
 def main():
-    lang, readme = sys.argv[1], sys.argv[2]
-    with open(readme) as f:
-        found = blocks(f.read(), lang)
+    lang, pages = sys.argv[1], sys.argv[2:]
+    found = []
+    for page in pages:
+        with open(page) as f:
+            found += [(os.path.basename(page), i, code, runs) for i, (code, runs) in enumerate(blocks(f.read(), lang), 1)]
     runner = run_python if lang == "python" else run_c
     passed = failed = 0
-    for i, (code, runs) in enumerate(found, 1):
+    for page, i, code, runs in found:
         with tempfile.TemporaryDirectory() as work:
             r = runner(code, work, runs)
         if r.returncode == 0:
             passed += 1
-            print(f"{lang} example {i}: ok")
+            print(f"{page}: {lang} example {i}: ok")
         else:
             failed += 1
-            print(f"{lang} example {i}: FAILED (exit {r.returncode})\n{r.stdout}\n{r.stderr}\n--- code ---\n{code}")
+            print(f"{page}: {lang} example {i}: FAILED (exit {r.returncode})\n{r.stdout}\n{r.stderr}\n--- code ---\n{code}")
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or not found else 0
 

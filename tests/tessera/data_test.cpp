@@ -2,6 +2,7 @@
 // with their texts and positions, and the round-trip property.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -16,6 +17,10 @@ struct TwoWay {
     const char *Pdu;
     std::string Xml;
 };
+
+// GoogleTest prints a parameter when it lists or reports a test; without this it would dump the
+// struct's bytes, padding included.
+void PrintTo(const TwoWay &c, std::ostream *os) { *os << c.Name << ": " << c.Pdu; }
 
 // A Data value held at the top: <Data>, the value's lines one level deeper, </Data>.
 std::string InData(std::initializer_list<const char *> lines) {

@@ -11,7 +11,7 @@ namespace tessera {
 constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
-                                      // Sorted by tag; the ciphered APDUs (glo_, ded_) are carried as opaque octet strings.
+                                      // By tag; the ciphered APDUs are carried as opaque octet strings.
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
                                       {0x26, xmlglo_WriteRequest, &T_OctetString},

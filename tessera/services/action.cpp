@@ -11,9 +11,10 @@ constexpr TSequenceClass T_ActionRequestNormal{"T_ActionRequestNormal",
                                                {{&T_InvokeIdAndPriority},
                                                 {&T_MethodDescriptor, xmlMethodDescriptor},
                                                 {&T_Data, xmlMethodInvocationParameters, Optional}}};
-constexpr TSequenceClass T_ActionRequestForNextPBlock{"T_ActionRequestForNextPBlock",
-                                                      xmlActionRequestForNextPBlock,
-                                                      {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
+constexpr TSequenceClass T_ActionRequestForNextPBlock{
+    "T_ActionRequestForNextPBlock",
+    xmlActionRequestForNextPBlock,
+    {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
 constexpr TSequenceClass T_ActionRequestWithList{
     "T_ActionRequestWithList",
     xmlActionRequestWithList,
@@ -42,26 +43,28 @@ constexpr TChoiceClass T_ActionRequest{
 
 // The single response of the standard is no record of its own here: its result and optional return
 // parameters follow the invoke id directly.
-constexpr TSequenceClass T_ActionResponseNormal{"T_ActionResponseNormal",
-                                                xmlActionResponseNormal,
-                                                {{&T_InvokeIdAndPriority},
-                                                 {&T_ActionResult},
-                                                 {&T_GetDataResult, xmlReturnParameters, Optional}}};
+constexpr TSequenceClass T_ActionResponseNormal{
+    "T_ActionResponseNormal",
+    xmlActionResponseNormal,
+    {{&T_InvokeIdAndPriority}, {&T_ActionResult}, {&T_GetDataResult, xmlReturnParameters, Optional}}};
 constexpr TSequenceClass T_ActionResponseWithPBlock{"T_ActionResponseWithPBlock",
                                                     xmlActionResponseWithPBlock,
                                                     {{&T_InvokeIdAndPriority}, {&T_DataBlock_SA, xmlPBlock}}};
-constexpr TSequenceClass T_ActionResponseWithList{"T_ActionResponseWithList",
-                                                  xmlActionResponseWithList,
-                                                  {{&T_InvokeIdAndPriority}, {&T_ListOfSingleActionResponse}}};
-constexpr TSequenceClass T_ActionResponseForNextPBlock{"T_ActionResponseForNextPBlock",
-                                                       xmlActionResponseForNextPBlock,
-                                                       {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
+constexpr TSequenceClass T_ActionResponseWithList{
+    "T_ActionResponseWithList",
+    xmlActionResponseWithList,
+    {{&T_InvokeIdAndPriority}, {&T_ListOfSingleActionResponse}}};
+constexpr TSequenceClass T_ActionResponseForNextPBlock{
+    "T_ActionResponseForNextPBlock",
+    xmlActionResponseForNextPBlock,
+    {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
 
-constexpr TChoiceClass T_ActionResponse{"T_ActionResponse",
-                                        xmlActionResponse,
-                                        {{1, xmlActionResponseNormal, &T_ActionResponseNormal},
-                                         {2, xmlActionResponseWithPBlock, &T_ActionResponseWithPBlock},
-                                         {3, xmlActionResponseWithList, &T_ActionResponseWithList},
-                                         {4, xmlActionResponseForNextPBlock, &T_ActionResponseForNextPBlock}}};
+constexpr TChoiceClass T_ActionResponse{
+    "T_ActionResponse",
+    xmlActionResponse,
+    {{1, xmlActionResponseNormal, &T_ActionResponseNormal},
+     {2, xmlActionResponseWithPBlock, &T_ActionResponseWithPBlock},
+     {3, xmlActionResponseWithList, &T_ActionResponseWithList},
+     {4, xmlActionResponseForNextPBlock, &T_ActionResponseForNextPBlock}}};
 
 } // namespace tessera

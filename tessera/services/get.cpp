@@ -6,16 +6,19 @@
 
 namespace tessera {
 
-constexpr TSequenceClass T_GetRequestNormal{
-    "T_GetRequestNormal",
-    xmlGetRequestNormal,
-    {{&T_InvokeIdAndPriority}, {&T_AttributeDescriptor}, {&T_SelectiveAccessDescriptor, FromHolder, Optional}}};
-constexpr TSequenceClass T_GetRequestForNextDatablock{"T_GetRequestForNextDatablock",
-                                                      xmlGetRequestForNextDataBlock,
-                                                      {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
-constexpr TSequenceClass T_GetRequestWithList{"T_GetRequestWithList",
-                                              xmlGetRequestWithList,
-                                              {{&T_InvokeIdAndPriority}, {&T_ListOfAttributeDescriptorWithSelection}}};
+constexpr TSequenceClass T_GetRequestNormal{"T_GetRequestNormal",
+                                            xmlGetRequestNormal,
+                                            {{&T_InvokeIdAndPriority},
+                                             {&T_AttributeDescriptor},
+                                             {&T_SelectiveAccessDescriptor, FromHolder, Optional}}};
+constexpr TSequenceClass T_GetRequestForNextDatablock{
+    "T_GetRequestForNextDatablock",
+    xmlGetRequestForNextDataBlock,
+    {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
+constexpr TSequenceClass T_GetRequestWithList{
+    "T_GetRequestWithList",
+    xmlGetRequestWithList,
+    {{&T_InvokeIdAndPriority}, {&T_ListOfAttributeDescriptorWithSelection}}};
 
 constexpr TChoiceClass T_GetRequest{"T_GetRequest",
                                     xmlGetRequest,
@@ -23,15 +26,12 @@ constexpr TChoiceClass T_GetRequest{"T_GetRequest",
                                      {2, xmlGetRequestForNextDataBlock, &T_GetRequestForNextDatablock},
                                      {3, xmlGetRequestWithList, &T_GetRequestWithList}}};
 
-constexpr TSequenceClass T_GetResponseNormal{"T_GetResponseNormal",
-                                             xmlGetResponseNormal,
-                                             {{&T_InvokeIdAndPriority}, {&T_GetDataResult, xmlResult}}};
-constexpr TSequenceClass T_GetResponseWithDataBlock{"T_GetResponseWithDataBlock",
-                                                    xmlGetResponseWithDataBlock,
-                                                    {{&T_InvokeIdAndPriority}, {&T_DataBlock_G}}};
-constexpr TSequenceClass T_GetResponseWithList{"T_GetResponseWithList",
-                                               xmlGetResponseWithList,
-                                               {{&T_InvokeIdAndPriority}, {&T_ListOfGetDataResult}}};
+constexpr TSequenceClass T_GetResponseNormal{
+    "T_GetResponseNormal", xmlGetResponseNormal, {{&T_InvokeIdAndPriority}, {&T_GetDataResult, xmlResult}}};
+constexpr TSequenceClass T_GetResponseWithDataBlock{
+    "T_GetResponseWithDataBlock", xmlGetResponseWithDataBlock, {{&T_InvokeIdAndPriority}, {&T_DataBlock_G}}};
+constexpr TSequenceClass T_GetResponseWithList{
+    "T_GetResponseWithList", xmlGetResponseWithList, {{&T_InvokeIdAndPriority}, {&T_ListOfGetDataResult}}};
 
 constexpr TChoiceClass T_GetResponse{"T_GetResponse",
                                      xmlGetResponse,

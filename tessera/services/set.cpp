@@ -18,9 +18,10 @@ constexpr TSequenceClass T_SetRequestWithFirstDataBlock{"T_SetRequestWithFirstDa
                                                          {&T_AttributeDescriptor},
                                                          {&T_SelectiveAccessDescriptor, FromHolder, Optional},
                                                          {&T_DataBlock_SA, xmlDataBlock}}};
-constexpr TSequenceClass T_SetRequestWithDataBlock{"T_SetRequestWithDataBlock",
-                                                   xmlSetRequestWithDataBlock,
-                                                   {{&T_InvokeIdAndPriority}, {&T_DataBlock_SA, xmlDataBlock}}};
+constexpr TSequenceClass T_SetRequestWithDataBlock{
+    "T_SetRequestWithDataBlock",
+    xmlSetRequestWithDataBlock,
+    {{&T_InvokeIdAndPriority}, {&T_DataBlock_SA, xmlDataBlock}}};
 constexpr TSequenceClass T_SetRequestWithList{
     "T_SetRequestWithList",
     xmlSetRequestWithList,
@@ -42,9 +43,10 @@ constexpr TChoiceClass T_SetRequest{
 constexpr TSequenceClass T_SetResponseNormal{"T_SetResponseNormal",
                                              xmlSetResponseNormal,
                                              {{&T_InvokeIdAndPriority}, {&T_DataAccessResult, xmlResult}}};
-constexpr TSequenceClass T_SetResponseForDataBlock{"T_SetResponseForDataBlock",
-                                                   xmlSetResponseForDataBlock,
-                                                   {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
+constexpr TSequenceClass T_SetResponseForDataBlock{
+    "T_SetResponseForDataBlock",
+    xmlSetResponseForDataBlock,
+    {{&T_InvokeIdAndPriority}, {&T_Unsigned32, xmlBlockNumber}}};
 constexpr TSequenceClass T_SetResponseForLastDataBlock{
     "T_SetResponseForLastDataBlock",
     xmlSetResponseForLastDataBlock,
@@ -53,9 +55,8 @@ constexpr TSequenceClass T_SetResponseForLastDataBlockWithList{
     "T_SetResponseForLastDataBlockWithList",
     xmlSetResponseForLastDataBlockWithList,
     {{&T_InvokeIdAndPriority}, {&T_ListOfDataAccessResult}, {&T_Unsigned32, xmlBlockNumber}}};
-constexpr TSequenceClass T_SetResponseWithList{"T_SetResponseWithList",
-                                               xmlSetResponseWithList,
-                                               {{&T_InvokeIdAndPriority}, {&T_ListOfDataAccessResult}}};
+constexpr TSequenceClass T_SetResponseWithList{
+    "T_SetResponseWithList", xmlSetResponseWithList, {{&T_InvokeIdAndPriority}, {&T_ListOfDataAccessResult}}};
 
 constexpr TChoiceClass T_SetResponse{
     "T_SetResponse",

@@ -14,17 +14,6 @@ std::string InData(std::string_view line) {
     return "<Data>\r\n  " + std::string(line) + "\r\n</Data>";
 }
 
-// Every line of a CR LF text indented by two spaces per level.
-std::string Indent(std::string_view xml, int levels) {
-    const std::string pad(2 * static_cast<size_t>(levels), ' ');
-    std::string out = pad;
-    for (char c : xml) {
-        out.push_back(c);
-        if (c == '\n') out += pad;
-    }
-    return out;
-}
-
 // A compact array of the long-unsigned values 1, 2, 3, written where its Data has no element of its own.
 const std::string kCompactExample = Crlf(R"(
 <CompactArray>

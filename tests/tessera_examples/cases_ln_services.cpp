@@ -316,6 +316,20 @@ std::vector<XmlReadCase> XmlCases() {
          "<ClassId Value='0046' /><InstanceId Value='00 00 60 03 0A FF' /><MethodId Value='01' />"
          "</MethodDescriptor>\n</ActionRequestNormal>\n</ActionRequest>\n",
          Bytes("C3 01 C1 " + kMethod + " 00")},
+        // The primitives' rules: a last odd digit is dropped, an empty Qty counts 0, one digit is enough.
+        {"instance_id_odd_digit",
+         R"(<GetRequest><GetRequestNormal><InvokeIdAndPriority Value="C1" /><AttributeDescriptor>)"
+         R"(<ClassId Value="0008" /><InstanceId Value="0000010000FFF" /><AttributeId Value="02" />)"
+         R"(</AttributeDescriptor></GetRequestNormal></GetRequest>)",
+         Bytes("C0 01 C1 " + kAttr + " 00")},
+        {"list_qty_empty",
+         R"(<SetResponse><SetResponseWithList><InvokeIdAndPriority Value="C1" /><Result Qty="">)"
+         R"(</Result></SetResponseWithList></SetResponse>)",
+         Bytes("C5 05 C1 00")},
+        {"list_qty_one_digit",
+         R"(<SetResponse><SetResponseWithList><InvokeIdAndPriority Value="C1" /><Result Qty="1">)"
+         R"(<_DataAccessResult Value="Success" /></Result></SetResponseWithList></SetResponse>)",
+         Bytes("C5 05 C1 01 00")},
     };
 }
 

@@ -2,13 +2,16 @@
 #include "tessera/cosem_pdu.h"
 
 #include "tessera/data/data.h"
+#include "tessera/services/action.h"
+#include "tessera/services/get.h"
+#include "tessera/services/set.h"
 
 namespace tessera {
 
 constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
-                                      // The ciphered APDUs, carried as opaque octet strings.
+                                      // By tag; the ciphered APDUs are carried as opaque octet strings.
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
                                       {0x26, xmlglo_WriteRequest, &T_OctetString},
@@ -27,6 +30,12 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
                                       {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
                                       {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0xC0, xmlGetRequest, &T_GetRequest},
+                                      {0xC1, xmlSetRequest, &T_SetRequest},
+                                      {0xC3, xmlActionRequest, &T_ActionRequest},
+                                      {0xC4, xmlGetResponse, &T_GetResponse},
+                                      {0xC5, xmlSetResponse, &T_SetResponse},
+                                      {0xC7, xmlActionResponse, &T_ActionResponse},
                                       {0xC8, xmlglo_GetRequest, &T_OctetString},
                                       {0xC9, xmlglo_SetRequest, &T_OctetString},
                                       {0xCB, xmlglo_ActionRequest, &T_OctetString},

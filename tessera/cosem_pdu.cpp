@@ -1,6 +1,7 @@
 // The table of APDUs. Adding an APDU is one line: its tag byte, its XML name and its class.
 #include "tessera/cosem_pdu.h"
 
+#include "tessera/association/association.h"
 #include "tessera/data/data.h"
 
 namespace tessera {
@@ -8,6 +9,9 @@ namespace tessera {
 constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
+                                      {0x01, xmlInitiateRequest, &T_InitiateRequest},
+                                      {0x08, xmlInitiateResponse, &T_InitiateResponse},
+                                      {0x0E, xmlConfirmedServiceError, &T_ConfirmedServiceError},
                                       // The ciphered APDUs, carried as opaque octet strings.
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
@@ -27,6 +31,10 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
                                       {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
                                       {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0x60, xmlAssociationRequest, &T_AssociationRequest},
+                                      {0x61, xmlAssociationResponse, &T_AssociationResponse},
+                                      {0x62, xmlReleaseRequest, &T_ReleaseRequest},
+                                      {0x63, xmlReleaseResponse, &T_ReleaseResponse},
                                       {0xC8, xmlglo_GetRequest, &T_OctetString},
                                       {0xC9, xmlglo_SetRequest, &T_OctetString},
                                       {0xCB, xmlglo_ActionRequest, &T_OctetString},

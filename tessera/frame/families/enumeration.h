@@ -7,7 +7,8 @@ namespace tessera {
 
 // Enumeration element: one byte on the wire, its name in XML.
 // Failures: "<Name>: illegal element <value>" (XML name unknown), "<Name>: case range" (a value
-// without a name, when writing XML).
+// without a name, when writing XML). With TLeafLength::Ber the byte is preceded by the length octet
+// 01 (another length octet fails as ExpectByte does).
 struct TEnumName {
     uint8_t Value;
     std::string_view Name;
@@ -15,8 +16,9 @@ struct TEnumName {
 
 struct TEnumerationClass : TElementClass {
     constexpr TEnumerationClass(std::string_view name, TXmlKeyword keyword,
-                                std::initializer_list<TEnumName> names);
+                                std::initializer_list<TEnumName> names, TLeafLength length = TLeafLength::None);
     TTable<TEnumName, 48> Names;
+    TLeafLength Length;
 };
 
 class TEnumerationElement final : public TBase {
@@ -30,9 +32,9 @@ public:
 };
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,
-                                               std::initializer_list<TEnumName> names)
+                                               std::initializer_list<TEnumName> names, TLeafLength length)
     : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
-      Names(names) {
+      Names(names), Length(length) {
     for (const TEnumName &n : Names) {
         for (const TEnumName &m : Names)
             if (&m != &n && (m.Name == n.Name || m.Value == n.Value))

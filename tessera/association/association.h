@@ -32,4 +32,12 @@ extern const TBERRecordClass T_AssociationResponse; // AssociationResponse (AARE
 extern const TBERRecordClass T_ReleaseRequest;      // ReleaseRequest (RLRQ)
 extern const TBERRecordClass T_ReleaseResponse;     // ReleaseResponse (RLRE)
 
+// Short-name services (A-XDR).
+extern const TSequenceOfClass T_ReadRequest;            // ReadRequest
+extern const TSequenceOfClass T_ReadResponse;           // ReadResponse
+extern const TSequenceClass T_WriteRequest;             // WriteRequest
+extern const TSequenceOfClass T_WriteResponse;          // WriteResponse
+extern const TSequenceClass T_UnconfirmedWriteRequest;  // UnconfirmedWriteRequest
+extern const TSequenceClass T_InformationReportRequest; // InformationReportRequest
+
 } // namespace tessera

@@ -154,13 +154,7 @@ void TBERRecordElement::Encode(TByteString &out) const {
 void TBERRecordElement::WriteXml(TXmlWriter &writer) const {
     for (int i = 0; i < Class.Fields.Count; ++i)
         CheckPresent(Class.Fields[i], Fields[i]);
-    writer.WriteStartTag(Keyword);
-    {
-        TIndent indent(writer);
-        for (int i = 0; i < Class.Fields.Count; ++i)
-            if (Fields[i] != nullptr) Fields[i]->WriteXml(writer);
-    }
-    writer.WriteStopTag(Keyword);
+    WriteFieldsXml(writer, Keyword, Fields, Class.Fields.Count);
 }
 
 } // namespace tessera

@@ -79,42 +79,30 @@ ErrorCase P(std::string name, std::string pdu, std::string message, int32_t posi
 // ---------------------------------------------------------------------------------------------
 // Initiate
 
+// A conformance block holding the named bits, highest first.
+std::string Block(std::string_view name, std::initializer_list<std::string_view> bits) {
+    std::string xml = "<" + std::string(name) + ">\r\n";
+    for (std::string_view bit : bits)
+        xml += "  <ConformanceBit Name=\"" + std::string(bit) + "\" />\r\n";
+    return xml + "</" + std::string(name) + ">";
+}
+
 const std::string kInitiateRequest = Bytes("01 00 00 00 06 5F 1F 04 00 00 7E 1F 04 B0");
-const std::string kInitiateRequestXml = Crlf(R"(
-<InitiateRequest>
-  <ProposedDlmsVersionNumber Value="06" />
-  <ProposedConformance>
-    <ConformanceBit Name="Action" />
-    <ConformanceBit Name="EventNotification" />
-    <ConformanceBit Name="SelectiveAccess" />
-    <ConformanceBit Name="Set" />
-    <ConformanceBit Name="Get" />
-    <ConformanceBit Name="MultipleReferences" />
-    <ConformanceBit Name="BlockTransferWithAction" />
-    <ConformanceBit Name="BlockTransferWithSetOrWrite" />
-    <ConformanceBit Name="BlockTransferWithGetOrRead" />
-    <ConformanceBit Name="Attribute0SupportedWithGet" />
-    <ConformanceBit Name="PriorityMgmtSupported" />
-  </ProposedConformance>
-  <ProposedMaxPduSize Value="04B0" />
-</InitiateRequest>)");
+const std::string kInitiateRequestXml = Element(
+    "InitiateRequest",
+    {Leaf("ProposedDlmsVersionNumber", "06"),
+     Block("ProposedConformance", {"Action", "EventNotification", "SelectiveAccess", "Set", "Get", "MultipleReferences",
+                                   "BlockTransferWithAction", "BlockTransferWithSetOrWrite", "BlockTransferWithGetOrRead",
+                                   "Attribute0SupportedWithGet", "PriorityMgmtSupported"}),
+     Leaf("ProposedMaxPduSize", "04B0")});
 
 const std::string kInitiateResponse = Bytes("08 00 06 5F 1F 04 00 00 50 1F 01 F4 00 07");
-const std::string kInitiateResponseXml = Crlf(R"(
-<InitiateResponse>
-  <NegotiatedDlmsVersionNumber Value="06" />
-  <NegotiatedConformance>
-    <ConformanceBit Name="Action" />
-    <ConformanceBit Name="EventNotification" />
-    <ConformanceBit Name="SelectiveAccess" />
-    <ConformanceBit Name="Set" />
-    <ConformanceBit Name="Get" />
-    <ConformanceBit Name="BlockTransferWithGetOrRead" />
-    <ConformanceBit Name="PriorityMgmtSupported" />
-  </NegotiatedConformance>
-  <NegotiatedMaxPduSize Value="01F4" />
-  <VaaName Value="0007" />
-</InitiateResponse>)");
+const std::string kInitiateResponseXml = Element(
+    "InitiateResponse",
+    {Leaf("NegotiatedDlmsVersionNumber", "06"),
+     Block("NegotiatedConformance", {"Action", "EventNotification", "SelectiveAccess", "Set", "Get",
+                                     "BlockTransferWithGetOrRead", "PriorityMgmtSupported"}),
+     Leaf("NegotiatedMaxPduSize", "01F4"), Leaf("VaaName", "0007")});
 
 // An InitiateResponse around a conformance block given by its three octets and its XML lines.
 std::string ResponseWithBlock(std::string_view blockHex) {

@@ -48,7 +48,7 @@ std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length) {
     uint8_t unused = reader.GetByte();
     // A length of 0 leaves no room even for the unused-bits octet: the contents run out at once.
     TBytes bytes = reader.GetBytes(length == 0 ? int64_t{INT32_MAX} + 1 : length - 1);
-    if (bytes.empty()) return {};
+    if (bytes.empty()) return BitsText(reader, bytes, 0);
     if (unused > 7) Throw("BERBitString: unused bits ", unused, " above 7");
     return BitsText(reader, bytes, 8 * static_cast<int64_t>(bytes.size()) - unused);
 }

@@ -3,12 +3,16 @@
 
 #include "tessera/association/association.h"
 #include "tessera/data/data.h"
+#include "tessera/services/action.h"
+#include "tessera/services/get.h"
+#include "tessera/services/set.h"
 
 namespace tessera {
 
 constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
+                                      // By tag; the ciphered APDUs are carried as opaque octet strings.
                                       {0x01, xmlInitiateRequest, &T_InitiateRequest},
                                       {0x05, xmlReadRequest, &T_ReadRequest},
                                       {0x06, xmlWriteRequest, &T_WriteRequest},
@@ -18,7 +22,6 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x0E, xmlConfirmedServiceError, &T_ConfirmedServiceError},
                                       {0x16, xmlUnconfirmedWriteRequest, &T_UnconfirmedWriteRequest},
                                       {0x18, xmlInformationReportRequest, &T_InformationReportRequest},
-                                      // The ciphered APDUs, carried as opaque octet strings.
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
                                       {0x26, xmlglo_WriteRequest, &T_OctetString},
@@ -41,6 +44,12 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x61, xmlAssociationResponse, &T_AssociationResponse},
                                       {0x62, xmlReleaseRequest, &T_ReleaseRequest},
                                       {0x63, xmlReleaseResponse, &T_ReleaseResponse},
+                                      {0xC0, xmlGetRequest, &T_GetRequest},
+                                      {0xC1, xmlSetRequest, &T_SetRequest},
+                                      {0xC3, xmlActionRequest, &T_ActionRequest},
+                                      {0xC4, xmlGetResponse, &T_GetResponse},
+                                      {0xC5, xmlSetResponse, &T_SetResponse},
+                                      {0xC7, xmlActionResponse, &T_ActionResponse},
                                       {0xC8, xmlglo_GetRequest, &T_OctetString},
                                       {0xC9, xmlglo_SetRequest, &T_OctetString},
                                       {0xCB, xmlglo_ActionRequest, &T_OctetString},

@@ -2,6 +2,8 @@
 // user information of APDUs in both directions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "convert.h"
@@ -16,7 +18,11 @@ using tessera_test::FromXml;
 namespace {
 
 std::string ValueLine(const char *name, const std::string &value) {
-    return "<" + std::string(name) + " Value=\"" + value + "\" />";
+    std::string line = "<";
+    line += name;
+    line += " Value=\"";
+    line += value;
+    return line + "\" />";
 }
 
 // Bit text <-> BER bit string (length octet, unused-bits octet, contents).
@@ -96,16 +102,17 @@ TEST(BerWrap, PutsTagAndShortestLengthInFront) {
 tessera_test::Bytes NestedReleasePdu(int levels) {
     tessera_test::Bytes inner = {0x62, 0x00};
     auto withLength = [](uint8_t tag, const tessera_test::Bytes &content) {
-        tessera_test::Bytes out = {tag};
         const size_t n = content.size();
-        if (n >= 256) {
-            out.insert(out.end(), {0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-        } else if (n >= 128) {
-            out.insert(out.end(), {0x81, static_cast<uint8_t>(n)});
-        } else {
-            out.push_back(static_cast<uint8_t>(n));
-        }
-        out.insert(out.end(), content.begin(), content.end());
+        std::string head(1, static_cast<char>(tag));
+        if (n >= 256)
+            head += {'\x82', static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
+        else if (n >= 128)
+            head += {'\x81', static_cast<char>(n)};
+        else
+            head += static_cast<char>(n);
+        tessera_test::Bytes out(head.begin(), head.end());
+        out.resize(head.size() + n);
+        std::copy(content.begin(), content.end(), out.begin() + static_cast<std::ptrdiff_t>(head.size()));
         return out;
     };
     for (int i = 0; i < levels; ++i) {

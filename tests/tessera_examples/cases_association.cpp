@@ -40,9 +40,16 @@ std::string Integer(std::string_view tagHex, int value) {
     return Explicit(tagHex, "02", std::string(1, static_cast<char>(value)));
 }
 
+// The pieces joined.
+std::string Cat(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces)
+        out += p;
+    return out;
+}
 // An empty element with a Value attribute.
 std::string Leaf(std::string_view name, std::string_view value) {
-    return "<" + std::string(name) + " Value=\"" + std::string(value) + "\" />";
+    return Cat({"<", name, " Value=\"", value, "\" />"});
 }
 // Each line of a CR LF text with two more spaces in front.
 std::string Deeper(std::string_view xml) {
@@ -56,10 +63,10 @@ std::string Deeper(std::string_view xml) {
 // An element holding the children, each one level deeper; `attribute` goes into its start tag.
 std::string Element(std::string_view name, std::initializer_list<std::string> children,
                     std::string_view attribute = "") {
-    std::string xml = "<" + std::string(name) + std::string(attribute) + ">\r\n";
+    std::string xml = Cat({"<", name, attribute, ">\r\n"});
     for (const std::string &child : children)
         xml += Deeper(child) + "\r\n";
-    return xml + "</" + std::string(name) + ">";
+    return xml + Cat({"</", name, ">"});
 }
 // A list element with its Qty.
 std::string ListOf(std::string_view name, int qty, std::initializer_list<std::string> items) {
@@ -81,10 +88,10 @@ ErrorCase P(std::string name, std::string pdu, std::string message, int32_t posi
 
 // A conformance block holding the named bits, highest first.
 std::string Block(std::string_view name, std::initializer_list<std::string_view> bits) {
-    std::string xml = "<" + std::string(name) + ">\r\n";
+    std::string xml = Cat({"<", name, ">\r\n"});
     for (std::string_view bit : bits)
-        xml += "  <ConformanceBit Name=\"" + std::string(bit) + "\" />\r\n";
-    return xml + "</" + std::string(name) + ">";
+        xml += Cat({"  <ConformanceBit Name=\"", bit, "\" />\r\n"});
+    return xml + Cat({"</", name, ">"});
 }
 
 const std::string kInitiateRequest = Bytes("01 00 00 00 06 5F 1F 04 00 00 7E 1F 04 B0");
@@ -114,7 +121,7 @@ std::string ResponseWithBlockXml(const std::string &bits) {
                   "  <VaaName Value=\"0007\" />\r\n</InitiateResponse>";
 }
 std::string BitLine(std::string_view name) {
-    return "    <ConformanceBit Name=\"" + std::string(name) + "\" />\r\n";
+    return Cat({"    <ConformanceBit Name=\"", name, "\" />\r\n"});
 }
 
 // The 24 bit names, bit 0 first.
@@ -187,7 +194,7 @@ void InitiateCases(CaseGroup &g) {
     const std::pair<std::string_view, int> aliases[] = {
         {"Attribute0Supported", 10}, {"BlockTransferWithGet", 11}, {"BlockTransferWithSet", 12}};
     for (const auto &[alias, bit] : aliases) {
-        g.xmlRead.push_back({"conformance_alias_" + std::string(alias),
+        g.xmlRead.push_back({Cat({"conformance_alias_", alias}),
                              ResponseWithBlockXml(BitLine(alias) + BitLine(kBitNames[bit])),
                              ResponseWithBlock(Hex(BlockOctets(bit)))});
     }
@@ -303,18 +310,18 @@ void ServiceErrorCases(CaseGroup &g) {
     g.twoWay.push_back({"service_error_example", kServiceErrorPdu, kServiceErrorXml});
     for (const ErrorKind &k : ErrorKinds()) {
         for (size_t value = 0; value < k.names.size(); ++value) {
-            g.twoWay.push_back({"service_error_" + std::string(k.element) + "_" + std::string(k.names[value]),
+            g.twoWay.push_back({Cat({"service_error_", k.element, "_", k.names[value]}),
                                 Bytes("0E 05") + static_cast<char>(k.tag) + static_cast<char>(value),
                                 ServiceError(5, Leaf(k.element, k.names[value]))});
         }
         const auto unnamed = static_cast<char>(k.names.size());
-        g.errors.push_back(P("service_error_" + std::string(k.element) + "_case_range",
+        g.errors.push_back(P(Cat({"service_error_", k.element, "_case_range"}),
                              Bytes("0E 02") + static_cast<char>(k.tag) + unnamed,
                              std::string(k.className) + ": case range", 0));
-        g.errors.push_back(X("service_error_" + std::string(k.element) + "_unknown_name",
+        g.errors.push_back(X(Cat({"service_error_", k.element, "_unknown_name"}),
                              "<ConfirmedServiceError><Service Value=\"01\" /><ServiceError>" +
                                  Leaf(k.element, std::string(k.names[0]) + "s") + "@</ServiceError></ConfirmedServiceError>",
-                             std::string(k.className) + ": illegal element " + std::string(k.names[0]) + "s"));
+                             Cat({k.className, ": illegal element ", k.names[0], "s"})));
     }
     g.twoWay.push_back({"service_error_other", Bytes("0E 05 0A 07"), ServiceError(5, Leaf("OtherError", "07"))});
     g.twoWay.push_back({"service_error_task_running", Bytes("0E 0C 09 03"), ServiceError(12, Leaf("Task", "TiRunning"))});
@@ -574,7 +581,7 @@ void AssociationRecordCases(CaseGroup &g) {
           "Stop tag AssociationResponse expected"),
         X("bit_string_character_at_encode", aarq + "<SenderACSERequirements Value=\"10x\" /></AssociationRequest>",
           "BERBitString: illegal character"),
-        X("bit_string_over_126_octets", "<AssociationRequest><ProtocolVersion Value=\"" + std::string(1009, '0') +
+        X("bit_string_over_126_octets", Cat({"<AssociationRequest><ProtocolVersion Value=\"", std::string(1009, '0')}) +
                                             "\" />" + kLnXml + "</AssociationRequest>",
           "BERBitString: more than 126 contents octets"),
         X("user_information_bad_hex", aarq + "<glo_InitiateRequest Value=\"0g\" />@</AssociationRequest>",
@@ -667,7 +674,7 @@ void ReleaseCases(CaseGroup &g) {
     };
     const ReasonName reasons[] = {{0, "Normal", "Normal"}, {1, "Urgent", "NotFinished"}, {30, "UserDefined", "UserDefined"}};
     for (const ReasonName &r : reasons) {
-        const std::string suffix = "_" + std::string(r.request);
+        const std::string suffix = Cat({"_", r.request});
         g.twoWay.push_back({"rlrq_reason" + suffix, Tlv("62", Reason(r.value)),
                             Element("ReleaseRequest", {Leaf("Reason", r.request)})});
         g.twoWay.push_back({"rlre_reason" + suffix, Tlv("63", Reason(r.value)),

@@ -56,6 +56,26 @@
  *     -1 items, and the count failure says so ("ExpectedQty=-1").
  *   - An enumeration value longer than 80 characters is compared, and shown
  *     in the failure text, by its first 80 characters.
+ *   - Association and release APDUs (AARQ, AARE, RLRQ, RLRE), read from
+ *     bytes: every BER length (of the record, of each explicit wrapper, of
+ *     the octet string around user information) may take the long forms
+ *     81 nn and 82 nn nn, and must agree with what it holds; otherwise the
+ *     failure "<class>: length <n> of tag <tag> disagrees with its contents
+ *     of <m> bytes" (numbers in decimal, for instance "T_AssociationRequest:
+ *     length 8 of tag 161 disagrees with its contents of 9 bytes"). Bytes
+ *     after the record's length are ignored, as after every other APDU.
+ *     A record that lacks a field its XML needs (the application context
+ *     name; for the AARE also the result and the result source diagnostic)
+ *     fails when the XML is written, with position 0 and the encoder's text
+ *     "Field <name> missing".
+ *   - User information holds any APDU of the top-level choice, in both
+ *     directions (in XML: the element of any APDU where the AARQ or AARE
+ *     allows its user information).
+ *   - BER bit strings (protocol version, ACSE requirements, conformance)
+ *     have a single length octet: a text of more than 1008 bits fails at
+ *     encoding, and a length octet above 127 on reading, with "BERBitString:
+ *     more than 126 contents octets"; an unused-bits octet above 7 before
+ *     contents fails with "BERBitString: unused bits <n> above 7".
  *   - TesseraBufferData and TesseraBufferSize given a null handle return a
  *     null pointer and 0.
  *   - TesseraVersion returns "tessera <major>.<minor>.<patch>".

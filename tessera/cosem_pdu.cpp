@@ -1,6 +1,7 @@
 // The table of APDUs. Adding an APDU is one line: its tag byte, its XML name and its class.
 #include "tessera/cosem_pdu.h"
 
+#include "tessera/association/association.h"
 #include "tessera/data/data.h"
 #include "tessera/services/action.h"
 #include "tessera/services/get.h"
@@ -12,6 +13,15 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
                                       // By tag; the ciphered APDUs are carried as opaque octet strings.
+                                      {0x01, xmlInitiateRequest, &T_InitiateRequest},
+                                      {0x05, xmlReadRequest, &T_ReadRequest},
+                                      {0x06, xmlWriteRequest, &T_WriteRequest},
+                                      {0x08, xmlInitiateResponse, &T_InitiateResponse},
+                                      {0x0C, xmlReadResponse, &T_ReadResponse},
+                                      {0x0D, xmlWriteResponse, &T_WriteResponse},
+                                      {0x0E, xmlConfirmedServiceError, &T_ConfirmedServiceError},
+                                      {0x16, xmlUnconfirmedWriteRequest, &T_UnconfirmedWriteRequest},
+                                      {0x18, xmlInformationReportRequest, &T_InformationReportRequest},
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
                                       {0x26, xmlglo_WriteRequest, &T_OctetString},
@@ -30,6 +40,10 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
                                       {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
                                       {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0x60, xmlAssociationRequest, &T_AssociationRequest},
+                                      {0x61, xmlAssociationResponse, &T_AssociationResponse},
+                                      {0x62, xmlReleaseRequest, &T_ReleaseRequest},
+                                      {0x63, xmlReleaseResponse, &T_ReleaseResponse},
                                       {0xC0, xmlGetRequest, &T_GetRequest},
                                       {0xC1, xmlSetRequest, &T_SetRequest},
                                       {0xC3, xmlActionRequest, &T_ActionRequest},

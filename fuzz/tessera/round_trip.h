@@ -40,12 +40,14 @@ inline bool Convert(bool toPdu, const std::string &input, std::string *out, TCon
 
 // xml is what PduToXml made of pdu: it must convert to bytes that give exactly this xml again. Those
 // bytes are pdu in canonical form (shortest lengths, presence bytes 01, unused bits cleared, bytes after
-// the APDU dropped), so they begin with the same tag and are never longer.
+// the APDU dropped), so they begin with the same tag. They are never longer except for conformance
+// blocks, which have 24 bits when read from XML: a block of three octets (5F, length, unused bits)
+// comes back as seven, so the canonical form is at most three times as long.
 inline void CheckXmlFixedPoint(const std::string &xml, const std::string &pdu) {
     TConversionResult r;
     std::string canonical, again;
     if (!Convert(true, xml, &canonical, &r)) Fail("XmlToPdu refused the text of PduToXml", r);
-    if (canonical.empty() || canonical[0] != pdu[0] || canonical.size() > pdu.size())
+    if (canonical.empty() || canonical[0] != pdu[0] || canonical.size() > 3 * pdu.size())
         Fail("XmlToPdu gave bytes that are no normal form of the input", r);
     if (!Convert(false, canonical, &again, &r)) Fail("PduToXml refused the bytes of XmlToPdu", r);
     if (again != xml) Fail("XML -> PDU -> XML changed the text", r);

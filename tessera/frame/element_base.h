@@ -73,6 +73,11 @@ struct TElementClass {
     }
 };
 
+// Whether a leaf's value is preceded by a BER length (the leaves of the association APDUs): an integer
+// or enumeration then carries the length octet of its width, a bit string the BER length octet and
+// the unused-bits octet instead of the number of bits.
+enum class TLeafLength : uint8_t { None, Ber };
+
 // Builds a node in the conversion's arena.
 template <typename Node, typename Reader, typename... A> Node *NewNode(Reader &reader, A &&...args) {
     return reader.Context().Arena.template New<Node>(std::forward<A>(args)...);

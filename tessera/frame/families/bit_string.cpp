@@ -1,41 +1,92 @@
 // The bit-string element family: its constructors, Encode and WriteXml.
 #include "tessera/frame/element.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "tessera/frame/exception.h"
 
 namespace tessera {
 
-TBase *TBitStringElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
-    auto *node = NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder), reader.GetAttribute(xmlValue));
-    reader.Next();
-    return node;
-}
+namespace {
 
-TBase *TBitStringElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
-    int32_t n = DecodeVarLength(reader);
-    TBytes bytes = reader.GetBytes((static_cast<int64_t>(n) + 7) / 8);
+// The most contents octets a single BER length octet can announce (the unused-bits octet counts too).
+constexpr size_t kMaxBerOctets = 126;
+
+// n bits of the bytes as "0" and "1", most significant bit first, in the arena.
+std::string_view BitsText(TStringWrapper &reader, TBytes bytes, int64_t n) {
     char *bits = reader.Context().Arena.AllocateArray<char>(n == 0 ? 1 : static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
+    for (int64_t i = 0; i < n; ++i)
         bits[i] = (bytes[static_cast<size_t>(i / 8)] & (0x80 >> (i % 8))) ? '1' : '0';
-    return NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder),
-                                      std::string_view(bits, static_cast<size_t>(n)));
+    return {bits, static_cast<size_t>(n)};
 }
 
-void TBitStringElement::Encode(TByteString &out) const {
-    EncodeVarLength(out, static_cast<int64_t>(Bits.size()));
-    size_t n = (Bits.size() + 7) / 8;
+// Appends the bits packed from the most significant bit; returns the number of octets appended.
+size_t PackBits(TByteString &out, std::string_view text) {
+    size_t n = (text.size() + 7) / 8;
     uint8_t *p = out.Extend(n);
     std::memset(p, 0, n);
-    for (size_t i = 0; i < Bits.size(); ++i) {
-        char c = Bits[i];
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (c == '1')
             p[i / 8] = static_cast<uint8_t>(p[i / 8] | 0x80 >> (i % 8));
         else if (c != '0')
             Throw("BERBitString: illegal character");
     }
     out.Commit(n);
+    return n;
+}
+
+[[noreturn]] void TooLong() {
+    Throw("BERBitString: more than 126 contents octets");
+}
+
+} // namespace
+
+std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length) {
+    if (length > kMaxBerOctets + 1) TooLong();
+    uint8_t unused = reader.GetByte();
+    // A length of 0 leaves no room even for the unused-bits octet: the contents run out at once.
+    TBytes bytes = reader.GetBytes(length == 0 ? int64_t{INT32_MAX} + 1 : length - 1);
+    if (bytes.empty()) return BitsText(reader, bytes, 0);
+    if (unused > 7) Throw("BERBitString: unused bits ", unused, " above 7");
+    return BitsText(reader, bytes, 8 * static_cast<int64_t>(bytes.size()) - unused);
+}
+
+void EncodeBerBits(TByteString &out, std::string_view bits) {
+    size_t at = out.Size();
+    out.Append(0);
+    out.Append(0);
+    size_t n = PackBits(out, bits);
+    if (n > kMaxBerOctets) TooLong();
+    out.Data()[at] = static_cast<uint8_t>(n + 1);
+    out.Data()[at + 1] = static_cast<uint8_t>(n == 0 ? 0 : 8 * n - bits.size());
+}
+
+TBase *TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+    const auto &cls = static_cast<const TBitStringClass &>(c);
+    auto *node = NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder), cls.Length,
+                                            reader.GetAttribute(xmlValue));
+    reader.Next();
+    return node;
+}
+
+TBase *TBitStringElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+    const auto &cls = static_cast<const TBitStringClass &>(c);
+    std::string_view bits;
+    if (cls.Length == TLeafLength::Ber) {
+        bits = ReadBerBits(reader, reader.GetByte());
+    } else {
+        int32_t n = DecodeVarLength(reader);
+        bits = BitsText(reader, reader.GetBytes((static_cast<int64_t>(n) + 7) / 8), n);
+    }
+    return NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder), cls.Length, bits);
+}
+
+void TBitStringElement::Encode(TByteString &out) const {
+    if (Length == TLeafLength::Ber) return EncodeBerBits(out, Bits);
+    EncodeVarLength(out, static_cast<int64_t>(Bits.size()));
+    PackBits(out, Bits);
 }
 
 void TBitStringElement::WriteXml(TXmlWriter &writer) const {

@@ -22,11 +22,13 @@ TBase *TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, 
 
 TBase *TEnumerationElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
+    if (cls.Length == TLeafLength::Ber) reader.ExpectByte(1);
     uint8_t value = reader.GetByte();
     return NewNode<TEnumerationElement>(reader, cls, cls.KeywordUnder(holder), value);
 }
 
 void TEnumerationElement::Encode(TByteString &out) const {
+    if (Class.Length == TLeafLength::Ber) out.Append(1);
     out.Append(Value);
 }
 

@@ -7,7 +7,8 @@ namespace tessera {
 
 // Enumeration element: one byte on the wire, its name in XML.
 // Failures: "<Name>: illegal element <value>" (XML name unknown), "<Name>: case range" (a value
-// without a name, when writing XML).
+// without a name, when writing XML). With TLeafLength::Ber the byte is preceded by the length octet
+// 01 (another length octet fails as ExpectByte does).
 struct TEnumName {
     uint8_t Value;
     std::string_view Name;
@@ -17,11 +18,12 @@ struct TEnumerationClass : TElementClass {
     static constexpr int kMaxNames = 48;
     using TNames = TTable<TEnumName, kMaxNames>;
     constexpr TEnumerationClass(std::string_view name, TXmlKeyword keyword,
-                                std::initializer_list<TEnumName> names);
+                                std::initializer_list<TEnumName> names, TLeafLength length = TLeafLength::None);
     // The names of `shared` followed by `more`: enumerations whose first names are the same.
     constexpr TEnumerationClass(std::string_view name, TXmlKeyword keyword, const TNames &shared,
                                 std::initializer_list<TEnumName> more);
     TNames Names;
+    TLeafLength Length = TLeafLength::None;
 
 private:
     constexpr void CheckNames() const;
@@ -38,9 +40,9 @@ public:
 };
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,
-                                               std::initializer_list<TEnumName> names)
+                                               std::initializer_list<TEnumName> names, TLeafLength length)
     : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
-      Names(names) {
+      Names(names), Length(length) {
     CheckNames();
 }
 

@@ -33,11 +33,13 @@ TBase *TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXml
 
 TBase *TIntegerElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
+    if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width) Throw(cls.Name, ": Illegal data size");
     uint64_t value = reader.GetUnsigned(cls.Width);
     return NewNode<TIntegerElement>(reader, cls, cls.KeywordUnder(holder), value);
 }
 
 void TIntegerElement::Encode(TByteString &out) const {
+    if (Length == TLeafLength::Ber) out.Append(Width);
     AppendBigEndian(out, Value, Width);
 }
 

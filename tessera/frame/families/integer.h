@@ -7,23 +7,30 @@ namespace tessera {
 
 // Integer element: a value of Width bytes, most significant first; XML Value = the bytes in hex.
 // Failure: "<Name>: Illegal data size" when the XML value has another number of bytes.
+// With TLeafLength::Ber the value is preceded by a length octet equal to the width; another length
+// octet fails with the same text.
 struct TIntegerClass : TElementClass {
-    constexpr TIntegerClass(std::string_view name, TXmlKeyword keyword, int width);
+    constexpr TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,
+                            TLeafLength length = TLeafLength::None);
     int Width;
+    TLeafLength Length;
 };
 
 class TIntegerElement final : public TBase {
 public:
     TIntegerElement(const TIntegerClass &cls, TXmlKeyword keyword, uint64_t value) noexcept
-        : TBase(keyword), Width(static_cast<uint8_t>(cls.Width)), Value(value) {}
+        : TBase(keyword), Width(static_cast<uint8_t>(cls.Width)), Length(cls.Length), Value(value) {}
     TESSERA_ELEMENT_OPERATIONS
 
     uint8_t Width;
+    TLeafLength Length;
     uint64_t Value;
 };
 
-constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width)
-    : TElementClass{name, keyword, &TIntegerElement::FromXml, &TIntegerElement::FromPdu}, Width(width) {
+constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,
+                                       TLeafLength length)
+    : TElementClass{name, keyword, &TIntegerElement::FromXml, &TIntegerElement::FromPdu}, Width(width),
+      Length(length) {
     if (width != 1 && width != 2 && width != 4 && width != 8)
         throw "an integer element is 1, 2, 4 or 8 bytes wide";
 }

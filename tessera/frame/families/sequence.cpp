@@ -48,14 +48,18 @@ void TSequenceElement::Encode(TByteString &out) const {
     }
 }
 
-void TSequenceElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteStartTag(Keyword);
+void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count) {
+    writer.WriteStartTag(keyword);
     {
         TIndent indent(writer);
-        for (int i = 0; i < Class.Fields.Count; ++i)
-            if (Fields[i] != nullptr) Fields[i]->WriteXml(writer);
+        for (int i = 0; i < count; ++i)
+            if (fields[i] != nullptr) fields[i]->WriteXml(writer);
     }
-    writer.WriteStopTag(Keyword);
+    writer.WriteStopTag(keyword);
+}
+
+void TSequenceElement::WriteXml(TXmlWriter &writer) const {
+    WriteFieldsXml(writer, Keyword, Fields, Class.Fields.Count);
 }
 
 } // namespace tessera

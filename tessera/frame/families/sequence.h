@@ -30,6 +30,10 @@ public:
     TBase **Fields; // one per field of the class; null for an absent optional field
 };
 
+// Writes the start tag of the keyword, the present fields one level deeper, and the stop tag: the XML
+// of every element made of fields.
+void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count);
+
 constexpr TSequenceClass::TSequenceClass(std::string_view name, TXmlKeyword keyword,
                                          std::initializer_list<TField> fields)
     : TElementClass{name, keyword, &TSequenceElement::FromXml, &TSequenceElement::FromPdu}, Fields(fields) {

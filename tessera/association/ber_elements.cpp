@@ -1,0 +1,99 @@
+#include "tessera/association/ber_elements.h"
+
+#include "tessera/frame/exception.h"
+
+namespace tessera {
+
+constexpr TOctetStringClass T_APTitle{"T_APTitle", FromHolder};
+constexpr TOctetStringClass T_AEQualifier{"T_AEQualifier", FromHolder};
+constexpr TOctetStringClass T_AuthenticationValue{"T_AuthenticationValue", FromHolder};
+constexpr TOctetStringClass T_ImplementationData{"T_ImplementationData", xmlImplementationInformation};
+
+constexpr TBitStringClass T_ProtocolVersion{"T_ProtocolVersion", FromHolder, TLeafLength::Ber};
+constexpr TBitStringClass T_ACSERequirement{"T_ACSERequirement", FromHolder, TLeafLength::Ber};
+
+constexpr TIntegerClass T_InvocationId{"T_InvocationId", FromHolder, 1, TLeafLength::Ber};
+constexpr TIntegerClass T_AssociationResult{"T_AssociationResult", xmlAssociationResult, 1, TLeafLength::Ber};
+constexpr TIntegerClass T_ACSEServiceUser{"T_ACSEServiceUser", xmlACSEServiceUser, 1, TLeafLength::Ber};
+constexpr TIntegerClass T_ACSEServiceProvider{"T_ACSEServiceProvider", xmlACSEServiceProvider, 1,
+                                              TLeafLength::Ber};
+
+namespace {
+
+// The contents octets 60 85 74 05 08 (2.16.756.5.8) and the length before them.
+constexpr uint8_t kPrefix[] = {0x07, 0x60, 0x85, 0x74, 0x05, 0x08};
+constexpr uint8_t kContextArc = 1;   // application context names, numbered from 1
+constexpr uint8_t kMechanismArc = 2; // authentication mechanism names, numbered from 0
+
+struct TObjectName {
+    std::string_view Name;
+    uint8_t Arc;
+    uint8_t Number;
+};
+
+constexpr TObjectName kNames[] = {
+    {"LN", kContextArc, 1},
+    {"SN", kContextArc, 2},
+    {"LN_WITH_CIPHERING", kContextArc, 3},
+    {"SN_WITH_CIPHERING", kContextArc, 4},
+    {"NO_SECURITY", kMechanismArc, 0},
+    {"LOW_SECURITY", kMechanismArc, 1},
+    {"HIGH_SECURITY", kMechanismArc, 2},
+    {"HIGH_SECURITY_MD5", kMechanismArc, 3},
+    {"HIGH_SECURITY_SHA1", kMechanismArc, 4},
+    {"HIGH_SECURITY_GMAC", kMechanismArc, 5},
+    {"HIGH_SECURITY_SHA256", kMechanismArc, 6},
+};
+
+class TObjectIdentifierElement final : public TBase {
+public:
+    TObjectIdentifierElement(TXmlKeyword keyword, const TObjectName &entry) noexcept
+        : TBase(keyword), Entry(entry) {}
+    TESSERA_ELEMENT_OPERATIONS
+
+    const TObjectName &Entry;
+};
+
+TBase *TObjectIdentifierElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
+    TXmlKeyword keyword = cls.KeywordUnder(holder);
+    reader.ExpectStartTag(keyword);
+    std::string_view value = reader.GetAttribute(xmlValue);
+    for (const TObjectName &n : kNames) {
+        if (n.Name == value) {
+            auto *node = NewNode<TObjectIdentifierElement>(reader, keyword, n);
+            reader.Next();
+            return node;
+        }
+    }
+    Throw("Illegal value ", value);
+}
+
+TBase *TObjectIdentifierElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
+    for (uint8_t b : kPrefix)
+        reader.ExpectByte(b);
+    uint8_t arc = reader.GetByte();
+    uint8_t number = reader.GetByte();
+    if (arc != kContextArc && arc != kMechanismArc) Throw("Object identifier illegal value ", arc);
+    for (const TObjectName &n : kNames)
+        if (n.Arc == arc && n.Number == number)
+            return NewNode<TObjectIdentifierElement>(reader, cls.KeywordUnder(holder), n);
+    Throw("Object identifier illegal value ", number);
+}
+
+void TObjectIdentifierElement::Encode(TByteString &out) const {
+    out.Append(kPrefix, sizeof kPrefix);
+    out.Append(Entry.Arc);
+    out.Append(Entry.Number);
+}
+
+void TObjectIdentifierElement::WriteXml(TXmlWriter &writer) const {
+    writer.WriteAttrTag(Keyword, xmlValue, Entry.Name, true);
+}
+
+} // namespace
+
+constexpr TElementClass T_ApplicationContextName =
+    TCustomClass<TObjectIdentifierElement>{"T_ApplicationContextName", FromHolder};
+constexpr TElementClass T_MechanismName = TCustomClass<TObjectIdentifierElement>{"T_MechanismName", FromHolder};
+
+} // namespace tessera

@@ -1,0 +1,160 @@
+// The BER record family: its constructors, Encode and WriteXml.
+#include "tessera/association/ber_record.h"
+
+#include "tessera/frame/exception.h"
+
+namespace tessera {
+namespace {
+
+// The APDU choice of user information, whose octet-string length its holder reads; or null.
+const TChoiceClass *ApduChoice(const TElementClass &cls) {
+    if (cls.FromPduFn != &TChoiceElement::FromPdu) return nullptr;
+    const auto *choice = static_cast<const TChoiceClass *>(&cls);
+    return choice->Form == TChoiceForm::LengthPrefixed ? choice : nullptr;
+}
+
+// Reads a BER length and remembers where its contents begin.
+struct TBERLength {
+    explicit TBERLength(TStringWrapper &reader) : Length(DecodeVarLength(reader)), Start(reader.Pos()) {}
+
+    // Fails unless the reader stands exactly at the end of the contents.
+    void Check(const TBERRecordClass &cls, uint8_t tag, const TStringWrapper &reader) const {
+        int64_t used = static_cast<int64_t>(reader.Pos()) - Start;
+        if (used != Length)
+            Throw(cls.Name, ": length ", Length, " of tag ", tag, " disagrees with its contents of ", used,
+                  " bytes");
+    }
+    bool Within(const TStringWrapper &reader) const {
+        return static_cast<int64_t>(reader.Pos()) - Start < Length;
+    }
+
+    int32_t Length;
+    int32_t Start;
+};
+
+TBase *FieldFromPdu(const TBERRecordClass &cls, const TBERField &f, TStringWrapper &reader) {
+    if (f.InnerTag == kImplicit) return f.Class->FromPdu(f.Keyword, reader);
+    TBERLength wrapper(reader);
+    if (cls.Form == TBERForm::Choice) {
+        reader.ExpectByte(f.InnerTag);
+    } else if (uint8_t inner = reader.GetByte(); inner != f.InnerTag) {
+        Throw("Unexpected tag2 ", inner);
+    }
+    TBase *element;
+    if (ApduChoice(*f.Class) != nullptr) {
+        TBERLength octets(reader);
+        element = f.Class->FromPdu(f.Keyword, reader);
+        octets.Check(cls, f.InnerTag, reader);
+    } else {
+        element = f.Class->FromPdu(f.Keyword, reader);
+    }
+    wrapper.Check(cls, f.Tag, reader);
+    return element;
+}
+
+// Reads one field: its tag, then the field into its slot.
+void ReadField(const TBERRecordClass &cls, TBase **fields, TStringWrapper &reader) {
+    uint8_t tag = reader.GetByte();
+    for (int i = 0; i < cls.Fields.Count; ++i) {
+        if (cls.Fields[i].Tag == tag) {
+            fields[i] = FieldFromPdu(cls, cls.Fields[i], reader);
+            return;
+        }
+    }
+    if (cls.Form == TBERForm::Choice) Throw(cls.Name, " : illegal Tag ", tag);
+    Throw("Unexpected tag1 ", tag);
+}
+
+// True when the reader stands on the start tag of the field. A field without an XML element of its
+// own (user information of the association APDUs) stands on the start tag of any of its APDUs.
+bool StandsOn(const TBERField &f, const TXmlReader &reader) {
+    TXmlKeyword keyword = f.Class->KeywordUnder(f.Keyword);
+    if (keyword != xmlIgnore) return reader.IsStartTag(keyword);
+    const TChoiceClass *choice = ApduChoice(*f.Class);
+    return choice != nullptr && reader.Kind() == tkStartTag && choice->ByKeyword(reader.TagKeyword()) != nullptr;
+}
+
+TBase **NoFields(const TBERRecordClass &cls, TContext &context) {
+    TBase **fields = context.Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
+    for (int i = 0; i < cls.Fields.Count; ++i)
+        fields[i] = nullptr;
+    return fields;
+}
+
+// Fails for a mandatory field that a PDU did not carry.
+void CheckPresent(const TBERField &f, const TBase *element) {
+    if (element == nullptr && !f.Optional) Throw("Field ", XmlName(f.Class->KeywordUnder(f.Keyword)), " missing");
+}
+
+} // namespace
+
+void BERWrap(TByteString &out, uint8_t tag, const TByteString &content) {
+    out.Append(tag);
+    EncodeVarLength(out, static_cast<int64_t>(content.Size()));
+    out.Append(content);
+}
+
+TBase *TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+    const auto &cls = static_cast<const TBERRecordClass &>(c);
+    TDepthGuard level(reader.Context());
+    TXmlKeyword keyword = cls.KeywordUnder(holder);
+    reader.ExpectStartTag(keyword);
+    reader.Next();
+    TBase **fields = NoFields(cls, reader.Context());
+    bool chosen = false;
+    for (int i = 0; i < cls.Fields.Count && !chosen; ++i) {
+        const TBERField &f = cls.Fields[i];
+        if (!f.Optional)
+            reader.ExpectStartTag(f.Class->KeywordUnder(f.Keyword));
+        else if (!StandsOn(f, reader))
+            continue;
+        fields[i] = f.Class->FromXml(f.Keyword, reader);
+        chosen = cls.Form == TBERForm::Choice;
+    }
+    if (cls.Form == TBERForm::Choice && !chosen) Throw(cls.Name, " : illegal choice");
+    reader.ExpectStopTag(keyword);
+    return NewNode<TBERRecordElement>(reader, cls, keyword, fields);
+}
+
+TBase *TBERRecordElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+    const auto &cls = static_cast<const TBERRecordClass &>(c);
+    TDepthGuard level(reader.Context());
+    TBase **fields = NoFields(cls, reader.Context());
+    TBERLength record(reader);
+    if (cls.Form == TBERForm::Choice) {
+        ReadField(cls, fields, reader);
+    } else {
+        while (record.Within(reader))
+            ReadField(cls, fields, reader);
+    }
+    record.Check(cls, cls.Tag, reader);
+    return NewNode<TBERRecordElement>(reader, cls, cls.KeywordUnder(holder), fields);
+}
+
+void TBERRecordElement::Encode(TByteString &out) const {
+    TByteString content;
+    for (int i = 0; i < Class.Fields.Count; ++i) {
+        const TBERField &f = Class.Fields[i];
+        CheckPresent(f, Fields[i]);
+        if (Fields[i] == nullptr) continue;
+        if (f.InnerTag == kImplicit) {
+            content.Append(f.Tag);
+            Fields[i]->Encode(content);
+            continue;
+        }
+        TByteString inner;
+        inner.Append(f.InnerTag);
+        Fields[i]->Encode(inner);
+        BERWrap(content, f.Tag, inner);
+    }
+    EncodeVarLength(out, static_cast<int64_t>(content.Size()));
+    out.Append(content);
+}
+
+void TBERRecordElement::WriteXml(TXmlWriter &writer) const {
+    for (int i = 0; i < Class.Fields.Count; ++i)
+        CheckPresent(Class.Fields[i], Fields[i]);
+    WriteFieldsXml(writer, Keyword, Fields, Class.Fields.Count);
+}
+
+} // namespace tessera

@@ -1,0 +1,122 @@
+// T_Conformance: the conformance block of the initiate APDUs, a BER bit string behind the
+// application tag 5F 1F whose bits are named in XML.
+#include "tessera/association/association.h"
+
+#include "tessera/frame/exception.h"
+
+namespace tessera {
+namespace {
+
+// The first octet of the application-class tag 31 and its second octet in the two-octet form.
+constexpr uint8_t kTag = 0x5F;
+constexpr uint8_t kTagNumber = 0x1F;
+// A block read from XML has this many bits.
+constexpr size_t kBits = 24;
+
+// Bit i of the block is named kBitNames[i].
+constexpr std::string_view kBitNames[kBits] = {
+    "Reserved0",
+    "GeneralProtection",
+    "GeneralBlockTransfer",
+    "Read",
+    "Write",
+    "UnconfirmedWrite",
+    "Reserved6",
+    "Reserved7",
+    "Attribute0SupportedWithSet",
+    "PriorityMgmtSupported",
+    "Attribute0SupportedWithGet",
+    "BlockTransferWithGetOrRead",
+    "BlockTransferWithSetOrWrite",
+    "BlockTransferWithAction",
+    "MultipleReferences",
+    "InformationReport",
+    "DataNotification",
+    "Access",
+    "ParametrizedAccess",
+    "Get",
+    "Set",
+    "SelectiveAccess",
+    "EventNotification",
+    "Action",
+};
+
+// Older names of three bits, accepted on reading.
+struct TAlias {
+    std::string_view Name;
+    size_t Bit;
+};
+constexpr TAlias kAliases[] = {
+    {"Attribute0Supported", 10},
+    {"BlockTransferWithGet", 11},
+    {"BlockTransferWithSet", 12},
+};
+
+size_t NameToValue(std::string_view name) {
+    for (size_t i = 0; i < kBits; ++i)
+        if (kBitNames[i] == name) return i;
+    for (const TAlias &a : kAliases)
+        if (a.Name == name) return a.Bit;
+    Throw("T_Conformance::NameToValue, no such name ", name);
+}
+
+std::string_view ValueToName(size_t bit) {
+    if (bit >= kBits) Throw("T_Conformance::ValueToName, illegal value ", bit);
+    return kBitNames[bit];
+}
+
+class TConformanceElement final : public TBase {
+public:
+    TConformanceElement(TXmlKeyword keyword, std::string_view bits) noexcept : TBase(keyword), Bits(bits) {}
+    TESSERA_ELEMENT_OPERATIONS
+
+    std::string_view Bits; // "0" or "1" per bit, bit 0 first
+};
+
+TBase *TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
+    // The block's element is the one the reader stands on, whatever its name.
+    if (reader.Kind() != tkStartTag) reader.ExpectStartTag(cls.KeywordUnder(holder));
+    TXmlKeyword block = reader.TagKeyword();
+    TDepthGuard level(reader.Context());
+    char *bits = reader.Context().Arena.AllocateArray<char>(kBits);
+    for (size_t i = 0; i < kBits; ++i)
+        bits[i] = '0';
+    reader.Next();
+    while (reader.Kind() == tkStartTag) {
+        if (reader.TagKeyword() != xmlConformanceBit) TXmlReader::UnexpectedKeyword(reader.TagKeyword());
+        bits[NameToValue(reader.GetAttribute(xmlName))] = '1';
+        reader.Next();
+    }
+    reader.ExpectStopTag(block);
+    return NewNode<TConformanceElement>(reader, cls.KeywordUnder(holder), std::string_view(bits, kBits));
+}
+
+TBase *TConformanceElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
+    reader.ExpectByte(kTag);
+    uint8_t length = reader.GetByte();
+    // The one-octet form of the tag (5F and the length directly) is read too.
+    if (length == kTagNumber) length = reader.GetByte();
+    return NewNode<TConformanceElement>(reader, cls.KeywordUnder(holder), ReadBerBits(reader, length));
+}
+
+void TConformanceElement::Encode(TByteString &out) const {
+    out.Append(kTag);
+    out.Append(kTagNumber);
+    EncodeBerBits(out, Bits);
+}
+
+void TConformanceElement::WriteXml(TXmlWriter &writer) const {
+    writer.WriteStartTag(Keyword);
+    {
+        TIndent indent(writer);
+        for (size_t i = Bits.size(); i-- > 0;)
+            if (Bits[i] == '1') writer.WriteAttrTag(xmlConformanceBit, xmlName, ValueToName(i), true);
+    }
+    writer.WriteStopTag(Keyword);
+}
+
+} // namespace
+
+constexpr TElementClass T_Conformance = TCustomClass<TConformanceElement>{"T_Conformance", FromHolder};
+
+} // namespace tessera

@@ -58,7 +58,9 @@ std::string BlockLines(std::string_view name, std::string_view last, std::string
 }
 
 std::string Line(std::string_view name, std::string_view value) {
-    return "<" + std::string(name) + " Value=\"" + std::string(value) + "\" />";
+    std::string line = "<";
+    line.append(name).append(" Value=\"").append(value).append("\" />");
+    return line;
 }
 
 std::vector<TwoWayCase> GetCases() {

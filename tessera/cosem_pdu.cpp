@@ -2,6 +2,9 @@
 #include "tessera/cosem_pdu.h"
 
 #include "tessera/data/data.h"
+#include "tessera/protected/protected.h"
+#include "tessera/services/block_transfer.h"
+#include "tessera/services/exception.h"
 
 namespace tessera {
 
@@ -40,6 +43,12 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0xD4, xmlded_GetResponse, &T_OctetString},
                                       {0xD5, xmlded_SetResponse, &T_OctetString},
                                       {0xD7, xmlded_ActionResponse, &T_OctetString},
+                                      {0xD8, xmlExceptionResponse, &T_ExceptionResponse},
+                                      {0xDB, xmlGeneralGloCiphering, &T_GeneralGloCiphering},
+                                      {0xDC, xmlGeneralDedCiphering, &T_GeneralDedCiphering},
+                                      {0xDD, xmlGeneralCiphering, &T_GeneralCiphering},
+                                      {0xDF, xmlGeneralSigning, &T_GeneralSigning},
+                                      {0xE0, xmlGeneralBlockTransfer, &T_GeneralBlockTransfer},
                                       // A single Data value on its own (not an APDU of the standard).
                                       {0xFF, xmlData, &T_Data},
                                   }};

@@ -54,6 +54,42 @@ Outcome ToXml(const Bytes &pdu) {
     return Collect(r, buffer);
 }
 
+Converted FromXml(const tessera::TElementClass &cls, tessera::TXmlKeyword keyword, const std::string &xml) {
+    using namespace tessera;
+    Converted c;
+    TContext context;
+    TXmlReader reader(context, xml.c_str());
+    try {
+        reader.Next();
+        TBase *e = cls.FromXml(keyword, reader);
+        TByteString out;
+        e->Encode(out);
+        c.Text = HexOf(Bytes(out.Data(), out.Data() + out.Size()));
+    } catch (const Exception &e) {
+        c.Failure = e.Text();
+        c.Pos = reader.Pos();
+    }
+    return c;
+}
+
+Converted FromPdu(const tessera::TElementClass &cls, tessera::TXmlKeyword keyword, const std::string &hex) {
+    using namespace tessera;
+    Converted c;
+    TContext context;
+    Bytes pdu = Hex(hex);
+    TStringWrapper reader(context, pdu.data(), static_cast<int32_t>(pdu.size()));
+    try {
+        TBase *e = cls.FromPdu(keyword, reader);
+        TXmlWriter w;
+        e->WriteXml(w);
+        c.Text.assign(reinterpret_cast<const char *>(w.Output.Data()), w.Output.Size());
+    } catch (const Exception &e) {
+        c.Failure = e.Text();
+        c.Pos = reader.Pos();
+    }
+    return c;
+}
+
 std::string Lines(std::initializer_list<const char *> lines) {
     std::string s;
     for (const char *l : lines) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tessera.h"
+#include "tessera/frame/element_base.h"
 #include "tessera/frame/exception.h"
 
 namespace tessera_test {
@@ -45,6 +46,16 @@ void ExpectCanonicalForm(const char *raw, const char *canonical);
 
 // PduToXml of the bytes fails with code 3, the text and the position.
 void ExpectPduFailure(const char *pdu, const char *message, int32_t position);
+
+// One element class on its own: built from XML and encoded, or built from the PDU and written as XML
+// (every line ended by CR LF). On failure, the text and the reader's position.
+struct Converted {
+    std::string Failure;
+    int32_t Pos = 0;
+    std::string Text; // XML, or the PDU in hex
+};
+Converted FromXml(const tessera::TElementClass &cls, tessera::TXmlKeyword keyword, const std::string &xml);
+Converted FromPdu(const tessera::TElementClass &cls, tessera::TXmlKeyword keyword, const std::string &hex);
 
 // Lines joined by CR LF, without a line end after the last one.
 std::string Lines(std::initializer_list<const char *> lines);

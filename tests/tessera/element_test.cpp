@@ -11,9 +11,8 @@
 #include "tessera/frame/exception.h"
 
 using namespace tessera;
-using tessera_test::Bytes;
-using tessera_test::Hex;
-using tessera_test::HexOf;
+using tessera_test::FromPdu;
+using tessera_test::FromXml;
 
 namespace {
 
@@ -27,46 +26,6 @@ constexpr TSequenceClass T_TestRecord{"T_TestRecord",
                                        {&T_Unsigned16, xmlClassId}}};
 constexpr TSequenceOfClass T_TestList{"T_TestList", FromHolder, &T_TestRecord,
                                       FromHolder,   FromHolder, TItemNames::Own};
-
-struct Converted {
-    std::string Failure;
-    int32_t Pos = 0;
-    std::string Text; // XML, or the PDU in hex
-};
-
-Converted FromXml(const TElementClass &cls, TXmlKeyword keyword, const std::string &xml) {
-    Converted c;
-    TContext context;
-    TXmlReader reader(context, xml.c_str());
-    try {
-        reader.Next();
-        TBase *e = cls.FromXml(keyword, reader);
-        TByteString out;
-        e->Encode(out);
-        c.Text = HexOf(Bytes(out.Data(), out.Data() + out.Size()));
-    } catch (const Exception &e) {
-        c.Failure = e.Text();
-        c.Pos = reader.Pos();
-    }
-    return c;
-}
-
-Converted FromPdu(const TElementClass &cls, TXmlKeyword keyword, const std::string &hex) {
-    Converted c;
-    TContext context;
-    Bytes pdu = Hex(hex);
-    TStringWrapper reader(context, pdu.data(), static_cast<int32_t>(pdu.size()));
-    try {
-        TBase *e = cls.FromPdu(keyword, reader);
-        TXmlWriter w;
-        e->WriteXml(w);
-        c.Text.assign(reinterpret_cast<const char *>(w.Output.Data()), w.Output.Size());
-    } catch (const Exception &e) {
-        c.Failure = e.Text();
-        c.Pos = reader.Pos();
-    }
-    return c;
-}
 
 } // namespace
 

@@ -3,15 +3,18 @@
 
 #include "tessera/data/data.h"
 #include "tessera/protected/protected.h"
+#include "tessera/services/access.h"
 #include "tessera/services/block_transfer.h"
 #include "tessera/services/exception.h"
+#include "tessera/services/notifications.h"
 
 namespace tessera {
 
 constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                   FromHolder,
                                   {
-                                      // The ciphered APDUs, carried as opaque octet strings.
+                                      // By tag; the glo- and ded-ciphered APDUs are opaque octet strings.
+                                      {0x0F, xmlDataNotification, &T_DataNotification},
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
                                       {0x25, xmlglo_ReadRequest, &T_OctetString},
                                       {0x26, xmlglo_WriteRequest, &T_OctetString},
@@ -30,6 +33,7 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
                                       {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
                                       {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0xC2, xmlEventNotificationRequest, &T_EventNotificationRequest},
                                       {0xC8, xmlglo_GetRequest, &T_OctetString},
                                       {0xC9, xmlglo_SetRequest, &T_OctetString},
                                       {0xCB, xmlglo_ActionRequest, &T_OctetString},
@@ -44,6 +48,8 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0xD5, xmlded_SetResponse, &T_OctetString},
                                       {0xD7, xmlded_ActionResponse, &T_OctetString},
                                       {0xD8, xmlExceptionResponse, &T_ExceptionResponse},
+                                      {0xD9, xmlAccessRequest, &T_AccessRequest},
+                                      {0xDA, xmlAccessResponse, &T_AccessResponse},
                                       {0xDB, xmlGeneralGloCiphering, &T_GeneralGloCiphering},
                                       {0xDC, xmlGeneralDedCiphering, &T_GeneralDedCiphering},
                                       {0xDD, xmlGeneralCiphering, &T_GeneralCiphering},

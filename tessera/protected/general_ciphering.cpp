@@ -16,7 +16,8 @@ constexpr TSequenceClass SystemTitleAndService(std::string_view name, TXmlKeywor
 }
 
 // General-ciphering and general-signing: the five strings of the header, then two fields of their own.
-constexpr TSequenceClass WithHeader(std::string_view name, TXmlKeyword keyword, TField sixth, TField seventh) {
+constexpr TSequenceClass WithHeader(std::string_view name, TXmlKeyword keyword, TField sixth,
+                                    TField seventh) {
     return {name,
             keyword,
             {
@@ -32,13 +33,14 @@ constexpr TSequenceClass WithHeader(std::string_view name, TXmlKeyword keyword, 
 
 } // namespace
 
-constexpr TSequenceClass T_GeneralGloCiphering = SystemTitleAndService("T_GeneralGloCiphering", xmlGeneralGloCiphering);
-constexpr TSequenceClass T_GeneralDedCiphering = SystemTitleAndService("T_GeneralDedCiphering", xmlGeneralDedCiphering);
-constexpr TSequenceClass T_GeneralCiphering = WithHeader("T_GeneralCiphering", xmlGeneralCiphering,
-                                                         {&T_KeyInfo, FromHolder, Optional},
-                                                         {&T_OctetString, xmlCipheredContent});
-constexpr TSequenceClass T_GeneralSigning = WithHeader("T_GeneralSigning", xmlGeneralSigning,
-                                                       {&T_OctetString, xmlContent},
-                                                       {&T_OctetString, xmlSignature});
+constexpr TSequenceClass T_GeneralGloCiphering =
+    SystemTitleAndService("T_GeneralGloCiphering", xmlGeneralGloCiphering);
+constexpr TSequenceClass T_GeneralDedCiphering =
+    SystemTitleAndService("T_GeneralDedCiphering", xmlGeneralDedCiphering);
+constexpr TSequenceClass T_GeneralCiphering =
+    WithHeader("T_GeneralCiphering", xmlGeneralCiphering, {&T_KeyInfo, FromHolder, Optional},
+               {&T_OctetString, xmlCipheredContent});
+constexpr TSequenceClass T_GeneralSigning = WithHeader(
+    "T_GeneralSigning", xmlGeneralSigning, {&T_OctetString, xmlContent}, {&T_OctetString, xmlSignature});
 
 } // namespace tessera

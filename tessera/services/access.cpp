@@ -10,18 +10,21 @@ namespace tessera {
 
 constexpr TIntegerClass T_LongInvokeIdAndPriority{"T_LongInvokeIdAndPriority", xmlLongInvokeIdAndPriority, 4};
 
-constexpr TSequenceClass T_AccessRequestGet{"T_AccessRequestGet", xmlAccessRequestGet, {{&T_AttributeDescriptor}}};
-constexpr TSequenceClass T_AccessRequestSet{"T_AccessRequestSet", xmlAccessRequestSet, {{&T_AttributeDescriptor}}};
-constexpr TSequenceClass T_AccessRequestAction{"T_AccessRequestAction",
-                                               xmlAccessRequestAction,
-                                               {{&T_MethodDescriptor, xmlMethodDescriptor}}};
+constexpr TSequenceClass T_AccessRequestGet{
+    "T_AccessRequestGet", xmlAccessRequestGet, {{&T_AttributeDescriptor}}};
+constexpr TSequenceClass T_AccessRequestSet{
+    "T_AccessRequestSet", xmlAccessRequestSet, {{&T_AttributeDescriptor}}};
+constexpr TSequenceClass T_AccessRequestAction{
+    "T_AccessRequestAction", xmlAccessRequestAction, {{&T_MethodDescriptor, xmlMethodDescriptor}}};
 // The access selection is mandatory here: no presence byte before it.
-constexpr TSequenceClass T_AccessRequestGetWithSelection{"T_AccessRequestGetWithSelection",
-                                                         xmlAccessRequestGetWithSelection,
-                                                         {{&T_AttributeDescriptor}, {&T_SelectiveAccessDescriptor}}};
-constexpr TSequenceClass T_AccessRequestSetWithSelection{"T_AccessRequestSetWithSelection",
-                                                         xmlAccessRequestSetWithSelection,
-                                                         {{&T_AttributeDescriptor}, {&T_SelectiveAccessDescriptor}}};
+constexpr TSequenceClass T_AccessRequestGetWithSelection{
+    "T_AccessRequestGetWithSelection",
+    xmlAccessRequestGetWithSelection,
+    {{&T_AttributeDescriptor}, {&T_SelectiveAccessDescriptor}}};
+constexpr TSequenceClass T_AccessRequestSetWithSelection{
+    "T_AccessRequestSetWithSelection",
+    xmlAccessRequestSetWithSelection,
+    {{&T_AttributeDescriptor}, {&T_SelectiveAccessDescriptor}}};
 
 constexpr TChoiceClass T_AccessRequestSpecification{
     "T_AccessRequestSpecification",
@@ -34,15 +37,12 @@ constexpr TChoiceClass T_AccessRequestSpecification{
         {5, xmlAccessRequestSetWithSelection, &T_AccessRequestSetWithSelection},
     }};
 
-constexpr TSequenceClass T_AccessResponseGet{"T_AccessResponseGet",
-                                             xmlAccessResponseGet,
-                                             {{&T_DataAccessResult, xmlResult}}};
-constexpr TSequenceClass T_AccessResponseSet{"T_AccessResponseSet",
-                                             xmlAccessResponseSet,
-                                             {{&T_DataAccessResult, xmlResult}}};
-constexpr TSequenceClass T_AccessResponseAction{"T_AccessResponseAction",
-                                                xmlAccessResponseAction,
-                                                {{&T_ActionResult}}};
+constexpr TSequenceClass T_AccessResponseGet{
+    "T_AccessResponseGet", xmlAccessResponseGet, {{&T_DataAccessResult, xmlResult}}};
+constexpr TSequenceClass T_AccessResponseSet{
+    "T_AccessResponseSet", xmlAccessResponseSet, {{&T_DataAccessResult, xmlResult}}};
+constexpr TSequenceClass T_AccessResponseAction{
+    "T_AccessResponseAction", xmlAccessResponseAction, {{&T_ActionResult}}};
 
 constexpr TChoiceClass T_AccessResponseSpecification{
     "T_AccessResponseSpecification",
@@ -54,10 +54,10 @@ constexpr TChoiceClass T_AccessResponseSpecification{
     }};
 
 constexpr TSequenceOfClass T_ListOfAccessRequestSpecification{
-    "T_ListOfAccessRequestSpecification", xmlAccessRequestSpecification, &T_AccessRequestSpecification,
+    "T_ListOfAccessRequestSpecification", xmlAccessRequestSpecification,  &T_AccessRequestSpecification,
     xml_AccessRequestSpecification,       xml_AccessRequestSpecification, TItemNames::Own};
 constexpr TSequenceOfClass T_ListOfAccessResponseSpecification{
-    "T_ListOfAccessResponseSpecification", xmlAccessResponseSpecification, &T_AccessResponseSpecification,
+    "T_ListOfAccessResponseSpecification", xmlAccessResponseSpecification,  &T_AccessResponseSpecification,
     xml_AccessResponseSpecification,       xml_AccessResponseSpecification, TItemNames::Own};
 
 constexpr TSequenceClass T_AccessRequestBody{
@@ -75,13 +75,15 @@ constexpr TSequenceClass T_AccessResponseBody{"T_AccessResponseBody",
 namespace {
 
 // Request and response: the long invoke id, the date-time, then the body.
-constexpr TSequenceClass WithAccessHeader(std::string_view name, TXmlKeyword keyword, const TSequenceClass &body) {
+constexpr TSequenceClass WithAccessHeader(std::string_view name, TXmlKeyword keyword,
+                                          const TSequenceClass &body) {
     return {name, keyword, {{&T_LongInvokeIdAndPriority}, {&T_OctetString, xmlDateTime}, {&body}}};
 }
 
 } // namespace
 
-constexpr TSequenceClass T_AccessRequest = WithAccessHeader("T_AccessRequest", xmlAccessRequest, T_AccessRequestBody);
+constexpr TSequenceClass T_AccessRequest =
+    WithAccessHeader("T_AccessRequest", xmlAccessRequest, T_AccessRequestBody);
 constexpr TSequenceClass T_AccessResponse =
     WithAccessHeader("T_AccessResponse", xmlAccessResponse, T_AccessResponseBody);
 

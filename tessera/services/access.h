@@ -13,8 +13,8 @@ extern const TIntegerClass T_LongInvokeIdAndPriority;
 
 // The items of the specification lists, each always written inside its own element
 // (_AccessRequestSpecification, _AccessResponseSpecification) around the alternative.
-extern const TChoiceClass T_AccessRequestSpecification;  // 1 Get .. 5 Set with selection
-extern const TChoiceClass T_AccessResponseSpecification; // 1 Get, 2 Set, 3 Action
+extern const TChoiceClass T_AccessRequestSpecification;            // 1 Get .. 5 Set with selection
+extern const TChoiceClass T_AccessResponseSpecification;           // 1 Get, 2 Set, 3 Action
 extern const TSequenceOfClass T_ListOfAccessRequestSpecification;  // AccessRequestSpecification
 extern const TSequenceOfClass T_ListOfAccessResponseSpecification; // AccessResponseSpecification
 

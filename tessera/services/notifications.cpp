@@ -9,7 +9,8 @@
 
 namespace tessera {
 
-constexpr TSequenceClass T_NotificationBody{"T_NotificationBody", xmlNotificationBody, {{&T_Data, xmlDataValue}}};
+constexpr TSequenceClass T_NotificationBody{
+    "T_NotificationBody", xmlNotificationBody, {{&T_Data, xmlDataValue}}};
 
 constexpr TSequenceClass T_DataNotification{
     "T_DataNotification",

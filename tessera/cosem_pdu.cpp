@@ -4,9 +4,12 @@
 #include "tessera/data/data.h"
 #include "tessera/protected/protected.h"
 #include "tessera/services/access.h"
+#include "tessera/services/action.h"
 #include "tessera/services/block_transfer.h"
 #include "tessera/services/exception.h"
+#include "tessera/services/get.h"
 #include "tessera/services/notifications.h"
+#include "tessera/services/set.h"
 
 namespace tessera {
 
@@ -33,7 +36,13 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x4E, xmlded_ConfirmedServiceError, &T_OctetString},
                                       {0x56, xmlded_UnconfirmedWriteRequest, &T_OctetString},
                                       {0x58, xmlded_InformationReportRequest, &T_OctetString},
+                                      {0xC0, xmlGetRequest, &T_GetRequest},
+                                      {0xC1, xmlSetRequest, &T_SetRequest},
                                       {0xC2, xmlEventNotificationRequest, &T_EventNotificationRequest},
+                                      {0xC3, xmlActionRequest, &T_ActionRequest},
+                                      {0xC4, xmlGetResponse, &T_GetResponse},
+                                      {0xC5, xmlSetResponse, &T_SetResponse},
+                                      {0xC7, xmlActionResponse, &T_ActionResponse},
                                       {0xC8, xmlglo_GetRequest, &T_OctetString},
                                       {0xC9, xmlglo_SetRequest, &T_OctetString},
                                       {0xCB, xmlglo_ActionRequest, &T_OctetString},

@@ -13,9 +13,8 @@ constexpr TIntegerClass T_ObjectMethodId{"T_ObjectMethodId", xmlMethodId, 1};
 constexpr TSequenceClass T_AttributeDescriptor{"T_AttributeDescriptor",
                                                xmlAttributeDescriptor,
                                                {{&T_ClassId}, {&T_ObjectInstanceId}, {&T_ObjectAttributeId}}};
-constexpr TSequenceClass T_MethodDescriptor{"T_MethodDescriptor",
-                                            FromHolder,
-                                            {{&T_ClassId}, {&T_ObjectInstanceId}, {&T_ObjectMethodId}}};
+constexpr TSequenceClass T_MethodDescriptor{
+    "T_MethodDescriptor", FromHolder, {{&T_ClassId}, {&T_ObjectInstanceId}, {&T_ObjectMethodId}}};
 constexpr TSequenceClass T_SelectiveAccessDescriptor{
     "T_SelectiveAccessDescriptor",
     xmlAccessSelection,

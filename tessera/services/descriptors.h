@@ -8,11 +8,11 @@
 namespace tessera {
 
 // Leaves. The invoke-id-and-priority byte is carried as it stands (its bits are not split or checked).
-extern const TIntegerClass T_InvokeIdAndPriority;   // 1 byte, InvokeIdAndPriority
-extern const TIntegerClass T_ClassId;               // 2 bytes, ClassId
-extern const TOctetStringClass T_ObjectInstanceId;  // 6 bytes without length, InstanceId
-extern const TIntegerClass T_ObjectAttributeId;     // 1 byte, AttributeId
-extern const TIntegerClass T_ObjectMethodId;        // 1 byte, MethodId
+extern const TIntegerClass T_InvokeIdAndPriority;  // 1 byte, InvokeIdAndPriority
+extern const TIntegerClass T_ClassId;              // 2 bytes, ClassId
+extern const TOctetStringClass T_ObjectInstanceId; // 6 bytes without length, InstanceId
+extern const TIntegerClass T_ObjectAttributeId;    // 1 byte, AttributeId
+extern const TIntegerClass T_ObjectMethodId;       // 1 byte, MethodId
 
 // Records of leaves.
 extern const TSequenceClass T_AttributeDescriptor;              // AttributeDescriptor

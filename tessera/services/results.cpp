@@ -4,19 +4,28 @@
 
 namespace tessera {
 
+namespace {
+
+// The result codes both enumerations name alike; each goes on with names of its own.
+constexpr TEnumerationClass::TNames kSharedResultNames{
+    {0, "Success"},
+    {1, "HardwareFault"},
+    {2, "TemporaryFailure"},
+    {3, "ReadWriteDenied"},
+    {4, "ObjectUndefined"},
+    {9, "ObjectClassInconsistent"},
+    {11, "ObjectUnavailable"},
+    {12, "TypeUnmatched"},
+    {13, "ScopeOfAccessViolated"},
+    {14, "DataBlockUnavailable"},
+};
+
+} // namespace
+
 constexpr TEnumerationClass T_DataAccessResult{"T_DataAccessResult",
                                                FromHolder,
+                                               kSharedResultNames,
                                                {
-                                                   {0, "Success"},
-                                                   {1, "HardwareFault"},
-                                                   {2, "TemporaryFailure"},
-                                                   {3, "ReadWriteDenied"},
-                                                   {4, "ObjectUndefined"},
-                                                   {9, "ObjectClassInconsistent"},
-                                                   {11, "ObjectUnavailable"},
-                                                   {12, "TypeUnmatched"},
-                                                   {13, "ScopeOfAccessViolated"},
-                                                   {14, "DataBlockUnavailable"},
                                                    {15, "LongGetOrReadAborted"},
                                                    {16, "NoLongGetOrReadInProgress"},
                                                    {17, "LongSetOrWriteAborted"},
@@ -28,26 +37,16 @@ static_assert(T_DataAccessResult.Names.Count == 16);
 
 constexpr TEnumerationClass T_ActionResult{"T_ActionResult",
                                            xmlResult,
+                                           kSharedResultNames,
                                            {
-                                               {0, "Success"},
-                                               {1, "HardwareFault"},
-                                               {2, "TemporaryFailure"},
-                                               {3, "ReadWriteDenied"},
-                                               {4, "ObjectUndefined"},
-                                               {9, "ObjectClassInconsistent"},
-                                               {11, "ObjectUnavailable"},
-                                               {12, "TypeUnmatched"},
-                                               {13, "ScopeOfAccessViolated"},
-                                               {14, "DataBlockUnavailable"},
                                                {15, "LongActionAborted"},
                                                {16, "NoLongActionInProgress"},
                                                {250, "OtherReason"},
                                            }};
 static_assert(T_ActionResult.Names.Count == 13);
 
-constexpr TChoiceClass T_GetDataResult{"T_GetDataResult",
-                                       FromHolder,
-                                       {{0, xmlData, &T_Data}, {1, xmlDataAccessError, &T_DataAccessResult}}};
+constexpr TChoiceClass T_GetDataResult{
+    "T_GetDataResult", FromHolder, {{0, xmlData, &T_Data}, {1, xmlDataAccessError, &T_DataAccessResult}}};
 constexpr TChoiceClass T_DataBlockGResult{
     "T_DataBlockGResult",
     xmlResult,
@@ -70,11 +69,14 @@ constexpr TSequenceClass T_SingleActionResponse{
 constexpr TSequenceOfClass T_ListOfDataAccessResult{"T_ListOfDataAccessResult", xmlResult,
                                                     &T_DataAccessResult,        xml_DataAccessResult,
                                                     xml_DataAccessResult,       TItemNames::Own};
-constexpr TSequenceOfClass T_ListOfGetDataResult{"T_ListOfGetDataResult", xmlResult, &T_GetDataResult,
-                                                 xmlIgnore,               xml_GetDataResult, TItemNames::Bare};
-constexpr TSequenceOfClass T_ListOfSingleActionResponse{
-    "T_ListOfSingleActionResponse", xmlListOfSingleActionResponse, &T_SingleActionResponse,
-    FromHolder,                     FromHolder,                    TItemNames::Own};
+constexpr TSequenceOfClass T_ListOfGetDataResult{
+    "T_ListOfGetDataResult", xmlResult, &T_GetDataResult, xmlIgnore, xml_GetDataResult, TItemNames::Bare};
+constexpr TSequenceOfClass T_ListOfSingleActionResponse{"T_ListOfSingleActionResponse",
+                                                        xmlListOfSingleActionResponse,
+                                                        &T_SingleActionResponse,
+                                                        FromHolder,
+                                                        FromHolder,
+                                                        TItemNames::Own};
 constexpr TSequenceOfClass T_ListOfData{"T_ListOfData", FromHolder, &T_Data,
                                         xmlIgnore,      xml_Data,   TItemNames::Bare};
 

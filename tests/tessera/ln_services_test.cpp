@@ -1,5 +1,6 @@
 // The records and results of the logical-name services on their own: each class converts both ways
-// under the keyword its holders pass, reads the non-canonical forms, and fails with its texts.
+// under the keywords its holders pass and reads the non-canonical forms. Their failures inside the
+// APDUs are in the example tables (tests/tessera_examples/cases_ln_services.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,8 +31,8 @@ std::string L(std::initializer_list<const char *> lines) {
 }
 
 const char *const kDescriptorLines[] = {"<AttributeDescriptor>", "  <ClassId Value=\"0008\" />",
-                                        "  <InstanceId Value=\"0000010000FF\" />", "  <AttributeId Value=\"02\" />",
-                                        "</AttributeDescriptor>"};
+                                        "  <InstanceId Value=\"0000010000FF\" />",
+                                        "  <AttributeId Value=\"02\" />", "</AttributeDescriptor>"};
 
 const std::vector<ClassCase> &TwoWay() {
     static const std::vector<ClassCase> cases = {
@@ -40,23 +41,25 @@ const std::vector<ClassCase> &TwoWay() {
             kDescriptorLines[4]})},
         {"descriptor_without_selection", T_AttributeDescriptorWithSelection, FromHolder,
          "00 08 00 00 01 00 00 FF 02 00",
-         L({"<_AttributeDescriptorWithSelection>", "  <AttributeDescriptor>", "    <ClassId Value=\"0008\" />",
-            "    <InstanceId Value=\"0000010000FF\" />", "    <AttributeId Value=\"02\" />",
-            "  </AttributeDescriptor>", "</_AttributeDescriptorWithSelection>"})},
+         L({"<_AttributeDescriptorWithSelection>", "  <AttributeDescriptor>",
+            "    <ClassId Value=\"0008\" />", "    <InstanceId Value=\"0000010000FF\" />",
+            "    <AttributeId Value=\"02\" />", "  </AttributeDescriptor>",
+            "</_AttributeDescriptorWithSelection>"})},
         {"descriptor_with_selection", T_AttributeDescriptorWithSelection, FromHolder,
          "00 07 01 00 63 01 00 FF 02 01 02 12 00 05",
-         L({"<_AttributeDescriptorWithSelection>", "  <AttributeDescriptor>", "    <ClassId Value=\"0007\" />",
-            "    <InstanceId Value=\"0100630100FF\" />", "    <AttributeId Value=\"02\" />",
-            "  </AttributeDescriptor>", "  <AccessSelection>", "    <AccessSelector Value=\"02\" />",
-            "    <AccessParameters>", "      <LongUnsigned Value=\"0005\" />", "    </AccessParameters>",
-            "  </AccessSelection>", "</_AttributeDescriptorWithSelection>"})},
+         L({"<_AttributeDescriptorWithSelection>", "  <AttributeDescriptor>",
+            "    <ClassId Value=\"0007\" />", "    <InstanceId Value=\"0100630100FF\" />",
+            "    <AttributeId Value=\"02\" />", "  </AttributeDescriptor>", "  <AccessSelection>",
+            "    <AccessSelector Value=\"02\" />", "    <AccessParameters>",
+            "      <LongUnsigned Value=\"0005\" />", "    </AccessParameters>", "  </AccessSelection>",
+            "</_AttributeDescriptorWithSelection>"})},
         {"method_descriptor", T_MethodDescriptor, xmlMethodDescriptor, "00 46 00 00 60 03 0A FF 01",
          L({"<MethodDescriptor>", "  <ClassId Value=\"0046\" />", "  <InstanceId Value=\"000060030AFF\" />",
             "  <MethodId Value=\"01\" />", "</MethodDescriptor>"})},
         {"method_descriptor_list", T_ListOfMethodDescriptor, FromHolder, "01 00 46 00 00 60 03 0A FF 01",
          L({"<MethodDescriptorList Qty=\"01\">", "  <_MethodDescriptor>", "    <ClassId Value=\"0046\" />",
-            "    <InstanceId Value=\"000060030AFF\" />", "    <MethodId Value=\"01\" />", "  </_MethodDescriptor>",
-            "</MethodDescriptorList>"})},
+            "    <InstanceId Value=\"000060030AFF\" />", "    <MethodId Value=\"01\" />",
+            "  </_MethodDescriptor>", "</MethodDescriptorList>"})},
         {"empty_descriptor_list", T_ListOfAttributeDescriptorWithSelection, FromHolder, "00",
          L({"<AttributeDescriptorList Qty=\"00\">", "</AttributeDescriptorList>"})},
         {"get_data_block", T_DataBlock_G, FromHolder, "00 00 00 00 01 00 03 01 02 03",
@@ -74,11 +77,12 @@ const std::vector<ClassCase> &TwoWay() {
         {"get_data_result_error", T_GetDataResult, xmlReturnParameters, "01 FA",
          L({"<ReturnParameters>", "  <DataAccessError Value=\"OtherReason\" />", "</ReturnParameters>"})},
         {"single_action_response", T_SingleActionResponse, FromHolder, "0F 00",
-         L({"<_SingleActionResponse>", "  <Result Value=\"LongActionAborted\" />", "</_SingleActionResponse>"})},
+         L({"<_SingleActionResponse>", "  <Result Value=\"LongActionAborted\" />",
+            "</_SingleActionResponse>"})},
         {"get_results_alternate", T_ListOfGetDataResult, FromHolder, "03 01 04 00 11 05 01 13",
          L({"<Result Qty=\"03\">", "  <DataAccessError Value=\"ObjectUndefined\" />", "  <Data>",
-            "    <Unsigned Value=\"05\" />", "  </Data>", "  <DataAccessError Value=\"DataBlockNumberInvalid\" />",
-            "</Result>"})},
+            "    <Unsigned Value=\"05\" />", "  </Data>",
+            "  <DataAccessError Value=\"DataBlockNumberInvalid\" />", "</Result>"})},
         {"access_results", T_ListOfDataAccessResult, FromHolder, "02 00 12",
          L({"<Result Qty=\"02\">", "  <_DataAccessResult Value=\"Success\" />",
             "  <_DataAccessResult Value=\"NoLongSetOrWriteInProgress\" />", "</Result>"})},
@@ -86,9 +90,10 @@ const std::vector<ClassCase> &TwoWay() {
          L({"<ValueList Qty=\"02\">", "  <LongUnsigned Value=\"0001\" />", "  <Unsigned Value=\"05\" />",
             "</ValueList>"})},
         {"action_responses", T_ListOfSingleActionResponse, FromHolder, "02 00 01 00 11 05 03 00",
-         L({"<ListOfSingleActionResponse Qty=\"02\">", "  <_SingleActionResponse>", "    <Result Value=\"Success\" />",
-            "    <ReturnParameters>", "      <Data>", "        <Unsigned Value=\"05\" />", "      </Data>",
-            "    </ReturnParameters>", "  </_SingleActionResponse>", "  <_SingleActionResponse>",
+         L({"<ListOfSingleActionResponse Qty=\"02\">", "  <_SingleActionResponse>",
+            "    <Result Value=\"Success\" />", "    <ReturnParameters>", "      <Data>",
+            "        <Unsigned Value=\"05\" />", "      </Data>", "    </ReturnParameters>",
+            "  </_SingleActionResponse>", "  <_SingleActionResponse>",
             "    <Result Value=\"ReadWriteDenied\" />", "  </_SingleActionResponse>",
             "</ListOfSingleActionResponse>"})},
     };
@@ -108,88 +113,6 @@ TEST_P(LnClasses, ConvertBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, LnClasses, ::testing::ValuesIn(TwoWay()),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// The position is where '@' stands in the text; the mark is removed.
-struct XmlFailure {
-    const char *name;
-    const TElementClass &cls;
-    TXmlKeyword keyword;
-    std::string marked;
-    std::string message;
-};
-
-const std::string kDescriptor = "<AttributeDescriptor><ClassId Value=\"0008\" /><InstanceId Value=\"0000010000FF\" />"
-                                "<AttributeId Value=\"02\" /></AttributeDescriptor>";
-
-const std::vector<XmlFailure> &XmlFailures() {
-    static const std::vector<XmlFailure> cases = {
-        {"instance_id_five_bytes", T_AttributeDescriptor, FromHolder,
-         "<AttributeDescriptor><ClassId Value=\"0008\" /><InstanceId Value=\"00000100FF\" />@",
-         "TOctetString: Illegal data size, expected 6, found 5"},
-        {"class_id_one_byte", T_AttributeDescriptor, FromHolder, "<AttributeDescriptor><ClassId Value=\"08\" />@",
-         "T_ClassId: Illegal data size"},
-        {"method_id_two_bytes", T_ObjectMethodId, FromHolder, "<MethodId Value=\"0001\" />@",
-         "T_ObjectMethodId: Illegal data size"},
-        {"attribute_id_empty", T_ObjectAttributeId, FromHolder, "<AttributeId Value=\"\" />@",
-         "T_ObjectAttributeId: Illegal data size"},
-        {"invoke_id_lower_case", T_InvokeIdAndPriority, FromHolder, "<InvokeIdAndPriority Value=\"c1\" />@",
-         "HexStrToByteStr: Illegal character"},
-        {"selector_two_bytes", T_SelectiveAccessDescriptor, FromHolder,
-         "<AccessSelection><AccessSelector Value=\"0102\" />@", "T_Unsigned8: Illegal data size"},
-        {"leaf_with_stop_tag", T_AttributeDescriptor, FromHolder,
-         "<AttributeDescriptor><ClassId Value=\"0008\"></ClassId>@<InstanceId Value=\"0000010000FF\" />",
-         "Start tag InstanceId expected"},
-        {"selection_misplaced", T_AttributeDescriptorWithSelection, FromHolder,
-         "<_AttributeDescriptorWithSelection>" + kDescriptor + "<NullData />@<AccessSelection>",
-         "Stop tag _AttributeDescriptorWithSelection expected"},
-        {"unknown_name_for_an_optional_field", T_AttributeDescriptorWithSelection, FromHolder,
-         "<_AttributeDescriptorWithSelection>" + kDescriptor + "<Selection>@",
-         "Unknown Identifier Selection"},
-        {"list_qty_is_hexadecimal", T_ListOfAttributeDescriptorWithSelection, FromHolder,
-         "<AttributeDescriptorList Qty=\"0A\"><_AttributeDescriptorWithSelection>" + kDescriptor +
-             "</_AttributeDescriptorWithSelection></AttributeDescriptorList>@",
-         "T_ListOfAttributeDescriptorWithSelection: ExpectedQty=10, ActualQty=1"},
-        {"list_self_closing", T_ListOfMethodDescriptor, FromHolder, "<MethodDescriptorList Qty=\"00\" />@",
-         "Stop tag MethodDescriptorList expected"},
-        {"list_text_between_items", T_ListOfData, xmlValueList,
-         "<ValueList Qty=\"02\"><NullData />@x<NullData /></ValueList>", "T_ListOfData: UnexpectedKeyword"},
-        {"list_item_of_another_name", T_ListOfMethodDescriptor, FromHolder,
-         "<MethodDescriptorList Qty=\"01\"><MethodDescriptor>@", "Start tag _MethodDescriptor expected"},
-        {"result_name_case", T_DataAccessResult, xmlResult, "<Result Value=\"success\" />@",
-         "T_DataAccessResult: illegal element success"},
-        {"action_result_of_get", T_ActionResult, FromHolder, "<Result Value=\"LongGetOrReadAborted\" />@",
-         "T_ActionResult: illegal element LongGetOrReadAborted"},
-        {"get_result_neither", T_GetDataResult, xmlResult, "<Result><RawData Value=\"\" />@</Result>",
-         "T_GetDataResult : illegal choice"},
-        {"get_result_bare_neither", T_ListOfGetDataResult, FromHolder,
-         "<Result Qty=\"01\"><Unsigned Value=\"05\" />@</Result>", "T_GetDataResult : illegal choice"},
-        {"block_result_neither", T_DataBlockGResult, FromHolder, "<Result><Data>@</Data></Result>",
-         "T_DataBlockGResult : illegal choice"},
-        {"block_without_inner_result", T_DataBlock_G, FromHolder,
-         "<Result><LastBlock Value=\"00\" /><BlockNumber Value=\"00000001\" /></Result>@",
-         "Start tag Result expected"},
-        {"last_block_two_bytes", T_DataBlock_SA, xmlPBlock, "<PBlock><LastBlock Value=\"0001\" />@",
-         "T_Boolean: Illegal data size"},
-        {"block_number_three_bytes", T_DataBlock_SA, xmlPBlock,
-         "<PBlock><LastBlock Value=\"00\" /><BlockNumber Value=\"000001\" />@", "T_Unsigned32: Illegal data size"},
-    };
-    return cases;
-}
-
-class LnClassFailures : public ::testing::TestWithParam<XmlFailure> {};
-
-TEST_P(LnClassFailures, FromXml) {
-    const XmlFailure &c = GetParam();
-    size_t mark = c.marked.find('@');
-    ASSERT_NE(mark, std::string::npos);
-    std::string text = c.marked.substr(0, mark) + c.marked.substr(mark + 1);
-    auto r = FromXml(c.cls, c.keyword, text);
-    EXPECT_EQ(r.Failure, c.message);
-    EXPECT_EQ(r.Pos, static_cast<int32_t>(mark));
-}
-
-INSTANTIATE_TEST_SUITE_P(Services, LnClassFailures, ::testing::ValuesIn(XmlFailures()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LnClasses, PresenceByteOtherThanZeroMeansPresentAndComesBackAsOne) {
@@ -227,34 +150,14 @@ TEST(LnClasses, ListsOf128ItemsAndRawDataOf128BytesUseTheLongLengthForm) {
 TEST(LnClasses, ResultCodesWithoutANameReadButAreNotWritten) {
     // Names exactly as listed: codes between them and above 250 are unnamed.
     for (const char *code : {"05", "06", "07", "08", "0A", "14", "F9", "FB", "FF"})
-        EXPECT_EQ(FromPdu(T_DataAccessResult, xmlResult, code).Failure, "T_DataAccessResult: case range") << code;
+        EXPECT_EQ(FromPdu(T_DataAccessResult, xmlResult, code).Failure, "T_DataAccessResult: case range")
+            << code;
     for (const char *code : {"05", "0A", "11", "12", "13", "FB"})
         EXPECT_EQ(FromPdu(T_ActionResult, FromHolder, code).Failure, "T_ActionResult: case range") << code;
-    EXPECT_EQ(FromPdu(T_DataAccessResult, xmlResult, "13").Text, "<Result Value=\"DataBlockNumberInvalid\" />\r\n");
-    EXPECT_EQ(FromPdu(T_ActionResult, FromHolder, "10").Text, "<Result Value=\"NoLongActionInProgress\" />\r\n");
-}
-
-TEST(LnClasses, PduFailures) {
-    struct Case {
-        const TElementClass &cls;
-        const char *pdu;
-        const char *message;
-        int32_t pos;
-    };
-    const Case cases[] = {
-        {T_GetDataResult, "02 11", "T_GetDataResult : illegal Tag 2", 1},
-        {T_DataBlockGResult, "00 05 01", "TStringWrapper: No more bytes", 3},
-        {T_DataBlock_G, "00 00 00 00 01 FF", "T_DataBlockGResult : illegal Tag 255", 6},
-        {T_AttributeDescriptor, "00 08 00 00 01 00 00", "TStringWrapper: No more bytes", 7},
-        {T_ListOfMethodDescriptor, "80", "Length 128 of variable-length integer is not implemented", 1},
-        {T_ListOfData, "83 00 00 01", "Length 131 of variable-length integer is not implemented", 1},
-        {T_ListOfGetDataResult, "02 01 00", "TStringWrapper: No more bytes", 3},
-    };
-    for (const Case &c : cases) {
-        auto r = FromPdu(c.cls, xmlResult, c.pdu);
-        EXPECT_EQ(r.Failure, c.message) << c.pdu;
-        EXPECT_EQ(r.Pos, c.pos) << c.pdu;
-    }
+    EXPECT_EQ(FromPdu(T_DataAccessResult, xmlResult, "13").Text,
+              "<Result Value=\"DataBlockNumberInvalid\" />\r\n");
+    EXPECT_EQ(FromPdu(T_ActionResult, FromHolder, "10").Text,
+              "<Result Value=\"NoLongActionInProgress\" />\r\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tex {
@@ -43,6 +44,12 @@ struct ErrorCase {
     std::string message;
     int32_t position;
 };
+
+// Failure cases from marked inputs: in an XML text a '@' marks the expected position, in PDU bytes a '|';
+// without a mark the failure is at position 0 (while the output is made). The names get the prefix
+// "xml_" or "pdu_".
+ErrorCase X(std::string name, std::string_view marked, std::string message);
+ErrorCase P(std::string name, std::string_view marked, std::string message);
 
 // The cases of one group of APDUs, each group in a file of its own (cases_<group>.cpp).
 struct CaseGroup {

@@ -4,7 +4,6 @@
 #include "conversion.h"
 
 namespace tex {
-namespace {
 
 ErrorCase X(std::string name, std::string_view marked, std::string message) {
     int32_t mark;
@@ -17,6 +16,8 @@ ErrorCase P(std::string name, std::string_view marked, std::string message) {
     std::string bytes = Bytes(marked, &mark);
     return {"pdu_" + name, Direction::ToXml, std::move(bytes), std::move(message), mark < 0 ? 0 : mark};
 }
+
+namespace {
 
 const std::string kChoice = "T_COSEMpdu : illegal choice";
 const std::string kDataChoice = "T_Data : illegal choice";

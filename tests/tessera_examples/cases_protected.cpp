@@ -1,25 +1,12 @@
 // Access, notifications, exception response, general block transfer and the protected APDUs: values
 // that convert both ways, non-canonical forms that are read, and failures with their texts and
-// positions. In XML inputs a '@' marks the expected position, in PDU inputs a '|'; an input without a
-// mark fails at position 0 (while the output is made).
+// positions.
 #include "cases.h"
 #include "conversion.h"
 #include "vocabulary.h"
 
 namespace tex {
 namespace {
-
-ErrorCase X(std::string name, std::string_view marked, std::string message) {
-    int32_t mark;
-    std::string text = Unmark(marked, &mark);
-    return {"xml_" + name, Direction::ToPdu, std::move(text), std::move(message), mark < 0 ? 0 : mark};
-}
-
-ErrorCase P(std::string name, std::string_view marked, std::string message) {
-    int32_t mark;
-    std::string bytes = Bytes(marked, &mark);
-    return {"pdu_" + name, Direction::ToXml, std::move(bytes), std::move(message), mark < 0 ? 0 : mark};
-}
 
 const std::string kNoMoreBytes = "TStringWrapper: No more bytes";
 const std::string kTooLong = "Coding of variable-lenght integer 65536 not implemented";

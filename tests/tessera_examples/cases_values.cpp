@@ -14,17 +14,6 @@ std::string InData(std::string_view line) {
     return "<Data>\r\n  " + std::string(line) + "\r\n</Data>";
 }
 
-// Every line of a CR LF text indented by two spaces per level.
-std::string Indent(std::string_view xml, int levels) {
-    const std::string pad(2 * static_cast<size_t>(levels), ' ');
-    std::string out = pad;
-    for (char c : xml) {
-        out.push_back(c);
-        if (c == '\n') out += pad;
-    }
-    return out;
-}
-
 // A compact array of the long-unsigned values 1, 2, 3, written where its Data has no element of its own.
 const std::string kCompactExample = Crlf(R"(
 <CompactArray>
@@ -77,7 +66,7 @@ TwoWayCase ArrayOf(std::string name, std::string_view countBytes, std::string_vi
 
 std::vector<TwoWayCase> FrameCases() {
     return {
-        {"get_request_normal", Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00"), kGetRequestNormal, true},
+        {"get_request_normal", Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00"), kGetRequestNormal},
         {"glo_get_request", Bytes("C8 05 30 00 00 00 01"), R"(<glo_GetRequest Value="3000000001" />)"},
         {"glo_get_request_empty", Bytes("C8 00"), R"(<glo_GetRequest Value="" />)"},
         {"ciphered_127_bytes", Bytes("C8 7F") + Pattern(127),
@@ -304,7 +293,7 @@ std::vector<PduReadCase> FramePduReadCases() {
         {"data_trailing_bytes", Bytes("FF 11 05 AA BB"), InData(R"(<Unsigned Value="05" />)"),
          Bytes("FF 11 05")},
         {"get_request_trailing_bytes", Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00 C0 01"),
-         kGetRequestNormal, Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00"), true},
+         kGetRequestNormal, Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00")},
         {"ciphered_trailing_bytes", Bytes("C8 01 AA 00"), R"(<glo_GetRequest Value="AA" />)",
          Bytes("C8 01 AA")},
         {"ciphered_length_long_form", Bytes("C8 81 01 AA"), R"(<glo_GetRequest Value="AA" />)",

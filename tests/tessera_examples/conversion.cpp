@@ -158,6 +158,16 @@ std::string Crlf(std::string_view lines) {
     return out;
 }
 
+std::string Indent(std::string_view xml, int levels) {
+    const std::string pad(2 * static_cast<size_t>(levels), ' ');
+    std::string out = pad;
+    for (char c : xml) {
+        out.push_back(c);
+        if (c == '\n') out += pad;
+    }
+    return out;
+}
+
 std::string Repeat(std::string_view unit, size_t count) {
     std::string out;
     out.reserve(unit.size() * count);

@@ -48,6 +48,8 @@ std::string Pattern(size_t n);
 // Lines written one per source line, as in a raw literal: a single leading line feed is dropped and
 // every other line feed becomes CR LF, so the last line has no line end.
 std::string Crlf(std::string_view lines);
+// Every line of a CR LF text indented by two spaces per level.
+std::string Indent(std::string_view xml, int levels);
 std::string Repeat(std::string_view unit, size_t count);
 // A name usable as a GoogleTest parameter name (letters, digits, underscores).
 std::string TestName(std::string_view name);

@@ -14,9 +14,17 @@ struct TEnumName {
 };
 
 struct TEnumerationClass : TElementClass {
+    static constexpr int kMaxNames = 48;
+    using TNames = TTable<TEnumName, kMaxNames>;
     constexpr TEnumerationClass(std::string_view name, TXmlKeyword keyword,
                                 std::initializer_list<TEnumName> names);
-    TTable<TEnumName, 48> Names;
+    // The names of `shared` followed by `more`: enumerations whose first names are the same.
+    constexpr TEnumerationClass(std::string_view name, TXmlKeyword keyword, const TNames &shared,
+                                std::initializer_list<TEnumName> more);
+    TNames Names;
+
+private:
+    constexpr void CheckNames() const;
 };
 
 class TEnumerationElement final : public TBase {
@@ -33,6 +41,21 @@ constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeywor
                                                std::initializer_list<TEnumName> names)
     : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
       Names(names) {
+    CheckNames();
+}
+
+constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,
+                                               const TNames &shared, std::initializer_list<TEnumName> more)
+    : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
+      Names(shared) {
+    for (const TEnumName &n : more) {
+        if (Names.Count == kMaxNames) throw "too many entries: raise the capacity of the table";
+        Names.Entries[Names.Count++] = n;
+    }
+    CheckNames();
+}
+
+constexpr void TEnumerationClass::CheckNames() const {
     for (const TEnumName &n : Names) {
         for (const TEnumName &m : Names)
             if (&m != &n && (m.Name == n.Name || m.Value == n.Value))

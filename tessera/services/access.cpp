@@ -1,8 +1,5 @@
-// The date-time of the access APDUs is a length and any number of bytes, not the 12-byte date-time
-// of a Data value: the field binds the name DateTime to a variable-length octet string.
 #include "tessera/services/access.h"
 
-#include "tessera/data/data.h"
 #include "tessera/services/descriptors.h"
 #include "tessera/services/results.h"
 
@@ -72,19 +69,9 @@ constexpr TSequenceClass T_AccessResponseBody{"T_AccessResponseBody",
                                                   {&T_ListOfAccessResponseSpecification},
                                               }};
 
-namespace {
-
-// Request and response: the long invoke id, the date-time, then the body.
-constexpr TSequenceClass WithAccessHeader(std::string_view name, TXmlKeyword keyword,
-                                          const TSequenceClass &body) {
-    return {name, keyword, {{&T_LongInvokeIdAndPriority}, {&T_OctetString, xmlDateTime}, {&body}}};
-}
-
-} // namespace
-
 constexpr TSequenceClass T_AccessRequest =
-    WithAccessHeader("T_AccessRequest", xmlAccessRequest, T_AccessRequestBody);
+    WithLongInvokeIdAndDateTime("T_AccessRequest", xmlAccessRequest, T_AccessRequestBody);
 constexpr TSequenceClass T_AccessResponse =
-    WithAccessHeader("T_AccessResponse", xmlAccessResponse, T_AccessResponseBody);
+    WithLongInvokeIdAndDateTime("T_AccessResponse", xmlAccessResponse, T_AccessResponseBody);
 
 } // namespace tessera

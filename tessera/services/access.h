@@ -4,12 +4,21 @@
 // one entry per request, nor that a response matches its request.
 #pragma once
 
+#include "tessera/data/data.h"
 #include "tessera/frame/element.h"
 
 namespace tessera {
 
 // Four bytes as they stand (the invoke id, priority and flags are not split); LongInvokeIdAndPriority.
 extern const TIntegerClass T_LongInvokeIdAndPriority;
+
+// The access and data-notification APDUs: the long invoke id, the date-time, then the body. The
+// date-time here is a length and any number of bytes (empty when absent), not the 12-byte date-time
+// of a Data value: the field binds the name DateTime to a variable-length octet string.
+constexpr TSequenceClass WithLongInvokeIdAndDateTime(std::string_view name, TXmlKeyword keyword,
+                                                     const TSequenceClass &body) {
+    return {name, keyword, {{&T_LongInvokeIdAndPriority}, {&T_OctetString, xmlDateTime}, {&body}}};
+}
 
 // The items of the specification lists, each always written inside its own element
 // (_AccessRequestSpecification, _AccessResponseSpecification) around the alternative.

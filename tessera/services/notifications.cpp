@@ -1,6 +1,6 @@
-// The date-time of the data notification and the time of the event notification are a length and any
-// number of bytes, not the fixed-size date-time and time of a Data value: each field binds its name to
-// a variable-length octet string. An absent date-time is the empty string.
+// The time of the event notification, like the date-time of the data notification, is a length and
+// any number of bytes, not the 4-byte time of a Data value: the field binds the name Time to a
+// variable-length octet string.
 #include "tessera/services/notifications.h"
 
 #include "tessera/data/data.h"
@@ -12,10 +12,8 @@ namespace tessera {
 constexpr TSequenceClass T_NotificationBody{
     "T_NotificationBody", xmlNotificationBody, {{&T_Data, xmlDataValue}}};
 
-constexpr TSequenceClass T_DataNotification{
-    "T_DataNotification",
-    xmlDataNotification,
-    {{&T_LongInvokeIdAndPriority}, {&T_OctetString, xmlDateTime}, {&T_NotificationBody}}};
+constexpr TSequenceClass T_DataNotification =
+    WithLongInvokeIdAndDateTime("T_DataNotification", xmlDataNotification, T_NotificationBody);
 
 constexpr TSequenceClass T_EventNotificationRequest{
     "T_EventNotificationRequest",

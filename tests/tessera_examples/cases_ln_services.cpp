@@ -316,6 +316,20 @@ std::vector<XmlReadCase> XmlCases() {
          "<ClassId Value='0046' /><InstanceId Value='00 00 60 03 0A FF' /><MethodId Value='01' />"
          "</MethodDescriptor>\n</ActionRequestNormal>\n</ActionRequest>\n",
          Bytes("C3 01 C1 " + kMethod + " 00")},
+        // The primitives' rules: a last odd digit is dropped, an empty Qty counts 0, one digit is enough.
+        {"instance_id_odd_digit",
+         R"(<GetRequest><GetRequestNormal><InvokeIdAndPriority Value="C1" /><AttributeDescriptor>)"
+         R"(<ClassId Value="0008" /><InstanceId Value="0000010000FFF" /><AttributeId Value="02" />)"
+         R"(</AttributeDescriptor></GetRequestNormal></GetRequest>)",
+         Bytes("C0 01 C1 " + kAttr + " 00")},
+        {"list_qty_empty",
+         R"(<SetResponse><SetResponseWithList><InvokeIdAndPriority Value="C1" /><Result Qty="">)"
+         R"(</Result></SetResponseWithList></SetResponse>)",
+         Bytes("C5 05 C1 00")},
+        {"list_qty_one_digit",
+         R"(<SetResponse><SetResponseWithList><InvokeIdAndPriority Value="C1" /><Result Qty="1">)"
+         R"(<_DataAccessResult Value="Success" /></Result></SetResponseWithList></SetResponse>)",
+         Bytes("C5 05 C1 01 00")},
     };
 }
 
@@ -473,6 +487,41 @@ std::vector<ErrorCase> XmlErrors() {
           "<ListOfSingleActionResponse Qty=\"00\"><_SingleActionResponse><Result Value=\"Success\" />"
           "</_SingleActionResponse></ListOfSingleActionResponse>@",
           "T_ListOfSingleActionResponse: ExpectedQty=0, ActualQty=1"),
+        X("get_request_attribute_id_empty",
+          kGetOpen + "<AttributeDescriptor><ClassId Value=\"0008\" />"
+                     "<InstanceId Value=\"0000010000FF\" /><AttributeId Value=\"\" />@",
+          "T_ObjectAttributeId: Illegal data size"),
+        X("get_request_class_id_without_value", kGetOpen + "<AttributeDescriptor><ClassId />@",
+          R"("Value" expected)"),
+        X("get_request_list_without_qty",
+          "<GetRequest><GetRequestWithList><InvokeIdAndPriority Value=\"C1\" /><AttributeDescriptorList>@",
+          R"("Qty" expected)"),
+        X("get_request_list_qty_lower_case",
+          "<GetRequest><GetRequestWithList><InvokeIdAndPriority Value=\"C1\" />"
+          "<AttributeDescriptorList Qty=\"0a\">@",
+          "HexToInt: illegal character"),
+        X("get_request_list_text_between_items",
+          "<GetRequest><GetRequestWithList><InvokeIdAndPriority Value=\"C1\" /><AttributeDescriptorList "
+          "Qty=\"01\">"
+          "@x",
+          "T_ListOfAttributeDescriptorWithSelection: UnexpectedKeyword"),
+        X("set_request_value_list_text_between_items",
+          "<SetRequest><SetRequestWithList><InvokeIdAndPriority Value=\"C1\" /><AttributeDescriptorList "
+          "Qty=\"00\">"
+          "</AttributeDescriptorList><ValueList Qty=\"02\"><NullData />@x",
+          "T_ListOfData: UnexpectedKeyword"),
+        X("set_response_list_text_between_items",
+          "<SetResponse><SetResponseWithList><InvokeIdAndPriority Value=\"C1\" /><Result Qty=\"01\">@x",
+          "T_ListOfDataAccessResult: UnexpectedKeyword"),
+        X("action_request_list_text_between_items",
+          "<ActionRequest><ActionRequestWithList><InvokeIdAndPriority Value=\"C1\" />"
+          "<MethodDescriptorList Qty=\"02\">" +
+              kMethodItem + "@x",
+          "T_ListOfMethodDescriptor: UnexpectedKeyword"),
+        X("action_response_list_text_between_items",
+          "<ActionResponse><ActionResponseWithList><InvokeIdAndPriority Value=\"C1\" />"
+          "<ListOfSingleActionResponse Qty=\"01\"> @x",
+          "T_ListOfSingleActionResponse: UnexpectedKeyword"),
         X("set_response_list_too_long",
           "<SetResponse><SetResponseWithList><InvokeIdAndPriority Value=\"C1\" /><Result Qty=\"010000\">" +
               Repeat("<_DataAccessResult Value=\"Success\"/>", 65536) +

@@ -24,27 +24,40 @@ struct Piece {
     std::string xml;
 };
 
+// The texts one after the other (built by appending, which keeps GCC's -O3 overlap warnings quiet).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts)
+        out.append(p);
+    return out;
+}
+
+// A leaf element: <name Value="text" />.
+std::string LeafLine(std::string_view name, std::string_view text) {
+    return Cat({"<", name, " Value=\"", text, "\" />"});
+}
+
 // An element of fixed width: the bytes alone, <name Value="HEX" />.
 Piece Fixed(std::string_view name, std::string_view hex) {
     const std::string bytes = Bytes(hex);
-    return {bytes, "<" + std::string(name) + " Value=\"" + Hex(bytes, "") + "\" />"};
+    return {bytes, LeafLine(name, Hex(bytes, ""))};
 }
 
 // A variable-length octet string: length and bytes, <name Value="HEX" />.
 Piece Octets(std::string_view name, const std::string &bytes) {
-    return {Length(bytes.size()) + bytes, "<" + std::string(name) + " Value=\"" + Hex(bytes, "") + "\" />"};
+    return {Length(bytes.size()) + bytes, LeafLine(name, Hex(bytes, ""))};
 }
 
 // An enumeration: one byte, <name Value="Text" />.
 Piece Named(std::string_view name, std::string_view hex, std::string_view text) {
-    return {Bytes(hex), "<" + std::string(name) + " Value=\"" + std::string(text) + "\" />"};
+    return {Bytes(hex), LeafLine(name, text)};
 }
 
 // The fields' lines one level deeper between the start tag `open` and the end tag of `name`.
 std::string Nest(std::string open, std::string_view name, const std::vector<Piece> &fields) {
     for (const Piece &f : fields)
-        if (!f.xml.empty()) open += "\r\n" + Indent(f.xml, 1);
-    return open + "\r\n</" + std::string(name) + ">";
+        if (!f.xml.empty()) open.append(Cat({"\r\n", Indent(f.xml, 1)}));
+    return open.append(Cat({"\r\n</", name, ">"}));
 }
 
 std::string Joined(const std::vector<Piece> &fields) {
@@ -56,14 +69,13 @@ std::string Joined(const std::vector<Piece> &fields) {
 
 // A sequence or a wrapped choice: the fields in order, inside the element of the name.
 Piece Seq(std::string_view name, const std::vector<Piece> &fields) {
-    return {Joined(fields), Nest("<" + std::string(name) + ">", name, fields)};
+    return {Joined(fields), Nest(Cat({"<", name, ">"}), name, fields)};
 }
 
 // A list: its count, then the items; the element of the name with its Qty.
 Piece List(std::string_view name, const std::vector<Piece> &items) {
     const std::string qty = Hex(std::string(1, static_cast<char>(items.size())));
-    return {Length(items.size()) + Joined(items),
-            Nest("<" + std::string(name) + " Qty=\"" + qty + "\">", name, items)};
+    return {Length(items.size()) + Joined(items), Nest(Cat({"<", name, " Qty=\"", qty, "\">"}), name, items)};
 }
 
 // A choice alternative or a presence byte in front of a piece.

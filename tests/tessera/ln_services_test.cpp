@@ -1,6 +1,7 @@
 // The records and results of the logical-name services on their own: each class converts both ways
-// under the keywords its holders pass and reads the non-canonical forms. Their failures inside the
-// APDUs are in the example tables (tests/tessera_examples/cases_ln_services.cpp).
+// under the keywords its holders pass, and the result enumerations name exactly their codes. The
+// APDUs, non-canonical forms and failures are in the example tables
+// (tests/tessera_examples/cases_ln_services.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,15 +31,12 @@ std::string L(std::initializer_list<const char *> lines) {
     return s;
 }
 
-const char *const kDescriptorLines[] = {"<AttributeDescriptor>", "  <ClassId Value=\"0008\" />",
-                                        "  <InstanceId Value=\"0000010000FF\" />",
-                                        "  <AttributeId Value=\"02\" />", "</AttributeDescriptor>"};
-
 const std::vector<ClassCase> &TwoWay() {
     static const std::vector<ClassCase> cases = {
         {"attribute_descriptor", T_AttributeDescriptor, FromHolder, "00 08 00 00 01 00 00 FF 02",
-         L({kDescriptorLines[0], kDescriptorLines[1], kDescriptorLines[2], kDescriptorLines[3],
-            kDescriptorLines[4]})},
+         L({"<AttributeDescriptor>", "  <ClassId Value=\"0008\" />",
+            "  <InstanceId Value=\"0000010000FF\" />", "  <AttributeId Value=\"02\" />",
+            "</AttributeDescriptor>"})},
         {"descriptor_without_selection", T_AttributeDescriptorWithSelection, FromHolder,
          "00 08 00 00 01 00 00 FF 02 00",
          L({"<_AttributeDescriptorWithSelection>", "  <AttributeDescriptor>",
@@ -114,38 +112,6 @@ TEST_P(LnClasses, ConvertBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(Services, LnClasses, ::testing::ValuesIn(TwoWay()),
                          [](const auto &info) { return std::string(info.param.name); });
-
-TEST(LnClasses, PresenceByteOtherThanZeroMeansPresentAndComesBackAsOne) {
-    auto xml = FromPdu(T_AttributeDescriptorWithSelection, FromHolder, "00 08 00 00 01 00 00 FF 02 02 01 00");
-    ASSERT_EQ(xml.Failure, "");
-    EXPECT_NE(xml.Text.find("<AccessSelector Value=\"01\" />"), std::string::npos);
-    EXPECT_EQ(FromXml(T_AttributeDescriptorWithSelection, FromHolder, xml.Text).Text,
-              "00 08 00 00 01 00 00 FF 02 01 01 00");
-    auto action = FromPdu(T_SingleActionResponse, FromHolder, "00 80 01 04");
-    EXPECT_EQ(FromXml(T_SingleActionResponse, FromHolder, action.Text).Text, "00 01 01 04");
-}
-
-TEST(LnClasses, ListsOf128ItemsAndRawDataOf128BytesUseTheLongLengthForm) {
-    std::string pdu = "81 80";
-    std::string xml = "<Result Qty=\"80\">\r\n";
-    for (int i = 0; i < 128; ++i) {
-        pdu += " 03";
-        xml += "  <_DataAccessResult Value=\"ReadWriteDenied\" />\r\n";
-    }
-    xml += "</Result>\r\n";
-    EXPECT_EQ(FromPdu(T_ListOfDataAccessResult, FromHolder, pdu).Text, xml);
-    EXPECT_EQ(FromXml(T_ListOfDataAccessResult, FromHolder, xml).Text, pdu);
-
-    std::string raw = "01 00 00 00 01 81 80";
-    std::string value;
-    for (int i = 0; i < 128; ++i) {
-        raw += " 5A";
-        value += "5A";
-    }
-    auto block = FromPdu(T_DataBlock_SA, xmlPBlock, raw);
-    EXPECT_NE(block.Text.find("<RawData Value=\"" + value + "\" />"), std::string::npos);
-    EXPECT_EQ(FromXml(T_DataBlock_SA, xmlPBlock, block.Text).Text, raw);
-}
 
 TEST(LnClasses, ResultCodesWithoutANameReadButAreNotWritten) {
     // Names exactly as listed: codes between them and above 250 are unnamed.

@@ -21,6 +21,14 @@
  *         report(r.Message, r.Position);
  *     }
  *
+ * Protected APDUs: the converter carries the glo- and ded-ciphered APDUs,
+ * general-glo-ciphering, general-ded-ciphering, general-ciphering (with its
+ * key information) and general-signing, but checks nothing in them. It
+ * neither deciphers nor verifies a GCM tag or a signature; system titles,
+ * invocation counters, ciphered content and signatures pass as opaque bytes.
+ * A successful conversion says nothing about authenticity or integrity: the
+ * host verifies with ferrule (DeCipher) or its own signature code.
+ *
  * Choices made by this implementation:
  *   - Nesting bound: elements that hold other elements (the APDU choice, each
  *     Data value, array, structure, compact array and type description, and

@@ -3,8 +3,13 @@
 
 #include "tessera/association/association.h"
 #include "tessera/data/data.h"
+#include "tessera/protected/protected.h"
+#include "tessera/services/access.h"
 #include "tessera/services/action.h"
+#include "tessera/services/block_transfer.h"
+#include "tessera/services/exception.h"
 #include "tessera/services/get.h"
+#include "tessera/services/notifications.h"
 #include "tessera/services/set.h"
 
 namespace tessera {
@@ -20,6 +25,7 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x0C, xmlReadResponse, &T_ReadResponse},
                                       {0x0D, xmlWriteResponse, &T_WriteResponse},
                                       {0x0E, xmlConfirmedServiceError, &T_ConfirmedServiceError},
+                                      {0x0F, xmlDataNotification, &T_DataNotification},
                                       {0x16, xmlUnconfirmedWriteRequest, &T_UnconfirmedWriteRequest},
                                       {0x18, xmlInformationReportRequest, &T_InformationReportRequest},
                                       {0x21, xmlglo_InitiateRequest, &T_OctetString},
@@ -46,6 +52,7 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0x63, xmlReleaseResponse, &T_ReleaseResponse},
                                       {0xC0, xmlGetRequest, &T_GetRequest},
                                       {0xC1, xmlSetRequest, &T_SetRequest},
+                                      {0xC2, xmlEventNotificationRequest, &T_EventNotificationRequest},
                                       {0xC3, xmlActionRequest, &T_ActionRequest},
                                       {0xC4, xmlGetResponse, &T_GetResponse},
                                       {0xC5, xmlSetResponse, &T_SetResponse},
@@ -63,6 +70,14 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0xD4, xmlded_GetResponse, &T_OctetString},
                                       {0xD5, xmlded_SetResponse, &T_OctetString},
                                       {0xD7, xmlded_ActionResponse, &T_OctetString},
+                                      {0xD8, xmlExceptionResponse, &T_ExceptionResponse},
+                                      {0xD9, xmlAccessRequest, &T_AccessRequest},
+                                      {0xDA, xmlAccessResponse, &T_AccessResponse},
+                                      {0xDB, xmlGeneralGloCiphering, &T_GeneralGloCiphering},
+                                      {0xDC, xmlGeneralDedCiphering, &T_GeneralDedCiphering},
+                                      {0xDD, xmlGeneralCiphering, &T_GeneralCiphering},
+                                      {0xDF, xmlGeneralSigning, &T_GeneralSigning},
+                                      {0xE0, xmlGeneralBlockTransfer, &T_GeneralBlockTransfer},
                                       // A single Data value on its own (not an APDU of the standard).
                                       {0xFF, xmlData, &T_Data},
                                   }};

@@ -5,6 +5,7 @@
 //                                                          PugixmlCopyAndParseInPlace times both together)
 //   PduToXml(large)  against  PugixmlSave(large)
 //   XmlToPdu(small), PduToXml(small)
+//   XmlToPdu(block), PduToXml(block): a general block transfer of 65535 bytes, nearly all hexadecimal text
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,11 @@ const Corpus &Large() {
 
 const Corpus &Small() {
     static const Corpus c = SmallCorpus();
+    return c;
+}
+
+const Corpus &Block() {
+    static const Corpus c = BlockCorpus();
     return c;
 }
 
@@ -147,6 +153,7 @@ void PugixmlSave(benchmark::State &state, const Corpus *corpus) {
 template <typename Function> void Register(const std::string &name, Function f) {
     benchmark::RegisterBenchmark((name + "/large").c_str(), f, &Large());
     benchmark::RegisterBenchmark((name + "/small").c_str(), f, &Small());
+    benchmark::RegisterBenchmark((name + "/block").c_str(), f, &Block());
 }
 
 void RegisterAll() {
@@ -164,6 +171,7 @@ void RegisterAll() {
 int main(int argc, char **argv) {
     bench_tessera::CheckCorpus(bench_tessera::Large(), "large");
     bench_tessera::CheckCorpus(bench_tessera::Small(), "small");
+    bench_tessera::CheckCorpus(bench_tessera::Block(), "block");
     std::printf("large corpus: %zu bytes of XML, %zu bytes of PDU\n", bench_tessera::Large().xml.size(),
                 bench_tessera::Large().pdu.size());
     bench_tessera::RegisterAll();

@@ -75,4 +75,17 @@ Corpus SmallCorpus() {
             std::string("\xFF\x02\x02\x11\x05\x09\x02\x01\x02", 9)};
 }
 
+Corpus BlockCorpus() {
+    constexpr int kBytes = 65535;
+    Corpus c;
+    c.pdu = std::string("\xE0\x81\x00\x01\x00\x00\x82\xFF\xFF", 9);
+    c.xml =
+        "<GeneralBlockTransfer>\r\n  <BlockControl Value=\"81\" />\r\n  <BlockNumber Value=\"0001\" />\r\n"
+        "  <BlockNumberAck Value=\"0000\" />\r\n  <BlockData Value=\"";
+    for (int i = 0; i < kBytes; ++i)
+        Append(c, static_cast<uint64_t>(i * 7 + 3) & 0xFF, 1);
+    c.xml += "\" />\r\n</GeneralBlockTransfer>";
+    return c;
+}
+
 } // namespace bench_tessera

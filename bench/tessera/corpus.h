@@ -17,4 +17,7 @@ Corpus LargeCorpus();
 // A structure of an unsigned and a two-byte octet string (six lines, nine bytes).
 Corpus SmallCorpus();
 
+// A general block transfer carrying the longest block, 65535 bytes (about 131 KB of XML).
+Corpus BlockCorpus();
+
 } // namespace bench_tessera

@@ -119,6 +119,24 @@ TEST(ConverterDeepNesting, BothDirectionsAcceptTheSameDepths) {
         {"structure descriptions", "<Structure Qty=\"01\"><_TypeDescription>", "<Unsigned />",
          "</_TypeDescription></Structure>", compactOpen, compactClose, Bytes("02 01"), Bytes("FF 13"),
          Bytes("11 01 00")},
+        // The values the access and notification APDUs carry, below the levels of their records.
+        {"arrays in a data notification", "<Array Qty=\"01\">", "<NullData />", "</Array>",
+         "<DataNotification><LongInvokeIdAndPriority Value=\"00000001\" /><DateTime Value=\"\" />"
+         "<NotificationBody><DataValue>",
+         "</DataValue></NotificationBody></DataNotification>", Bytes("01 01"), Bytes("0F 00 00 00 01 00"),
+         Bytes("00")},
+        {"structures in an event notification", "<Structure Qty=\"01\">", "<NullData />", "</Structure>",
+         "<EventNotificationRequest><AttributeDescriptor><ClassId Value=\"0001\" />"
+         "<InstanceId Value=\"0000600100FF\" /><AttributeId Value=\"02\" "
+         "/></AttributeDescriptor><AttributeValue>",
+         "</AttributeValue></EventNotificationRequest>", Bytes("02 01"),
+         Bytes("C2 00 00 01 00 00 60 01 00 FF 02"), Bytes("00")},
+        {"arrays in an access request's data", "<Array Qty=\"01\">", "<NullData />", "</Array>",
+         "<AccessRequest><LongInvokeIdAndPriority Value=\"00000001\" /><DateTime Value=\"\" />"
+         "<AccessRequestBody><AccessRequestSpecification Qty=\"00\"></AccessRequestSpecification>"
+         "<AccessRequestListOfData Qty=\"01\">",
+         "</AccessRequestListOfData></AccessRequestBody></AccessRequest>", Bytes("01 01"),
+         Bytes("D9 00 00 00 01 00 00 01"), Bytes("00")},
     };
     for (const Kind &k : kinds) {
         for (size_t depth = 1; depth <= 150; ++depth) {

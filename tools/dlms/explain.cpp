@@ -94,7 +94,10 @@ std::string ClockStatus(uint8_t status) {
         {0x08, "invalid clock status"}, {0x80, "daylight saving active"}};
     std::string flags;
     for (const auto &[bit, name] : kBits)
-        if (status & bit) flags += std::string(flags.empty() ? "" : ", ") + name;
+        if (status & bit) {
+            if (!flags.empty()) flags += ", ";
+            flags += name;
+        }
     return flags.empty() ? text : text + " (" + flags + ")";
 }
 
@@ -116,7 +119,10 @@ bool PlausibleDateTime(const Bytes &b) {
 
 std::string LogicalName(const Bytes &b) {
     std::string text;
-    for (size_t i = 0; i < b.size(); ++i) text += (i ? "." : "") + std::to_string(b[i]);
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (i) text += '.';
+        text += std::to_string(b[i]);
+    }
     return text;
 }
 

@@ -31,6 +31,24 @@ Bytes HexValue(const std::string &xml, const std::string &element, const std::st
     return ParseHexOrThrow(*value, what);
 }
 
+// The converter's conversions, their failures naming what was being converted.
+Bytes Encode(const std::string &xml, const char *what) {
+    try {
+        return XmlToBytes(xml);
+    } catch (const ConversionError &error) {
+        throw ToolError(std::string("the converter cannot turn the ") + what + " into a PDU: " + error.what());
+    }
+}
+
+std::string Decode(const Bytes &pdu, const char *what) {
+    try {
+        return BytesToXml(pdu);
+    } catch (const ConversionError &error) {
+        throw ToolError(std::string("the converter cannot turn the meter's ") + what + " into XML: " + error.what() +
+                        " (PDU " + ToHex(pdu) + ")");
+    }
+}
+
 // The reasons of a refused association, from the AARE's XML.
 std::string Refusal(const std::string &xml) {
     const std::string result = FindValue(xml, "AssociationResult").value_or("??");
@@ -113,20 +131,20 @@ void Session::Associate() {
         request.AuthenticationValue = challenge_;
     }
     if (settings_.Ciphered) {
-        const Bytes plain = XmlToBytes(initiate);
+        const Bytes plain = Encode(initiate, "InitiateRequest");
         const Bytes frame = dlmstool::Protect(kSecurityControl, plain, settings_.Own, NextCounter());
         initiate = ValueElement(0, "glo_InitiateRequest", ToHex(frame));
     }
     request.UserInformation = initiate;
-    const Bytes aare = link_.Exchange(XmlToBytes(AssociationRequest(request)));
-    const std::string xml = BytesToXml(aare);
+    const Bytes aare = link_.Exchange(Encode(AssociationRequest(request), "AARQ"));
+    const std::string xml = Decode(aare, "AARE");
     if (!HasElement(xml, "AssociationResponse")) throw ToolError("the meter did not answer the AARQ with an AARE");
     if (FindValue(xml, "AssociationResult") != "00") throw ToolError(Refusal(xml));
     if (settings_.Ciphered || settings_.Auth == ClientAuthentication::HighGmac)
         serverTitle_ = HexValue(xml, "RespondingAPTitle", "responding AP title (the meter's system title)");
     if (settings_.Ciphered) {
         const Bytes frame = HexValue(xml, "glo_InitiateResponse", "ciphered InitiateResponse");
-        const std::string response = BytesToXml(dlmstool::Unprotect(frame, serverTitle_, settings_.Own));
+        const std::string response = Decode(dlmstool::Unprotect(frame, serverTitle_, settings_.Own), "InitiateResponse");
         if (!HasElement(response, "InitiateResponse")) throw ToolError("the meter sent no InitiateResponse");
     } else if (!HasElement(xml, "InitiateResponse")) {
         throw ToolError("the meter's AARE carries no InitiateResponse");
@@ -141,7 +159,7 @@ void Session::Authenticate() {
     const Bytes answer = GmacResponse(serverChallenge_, settings_.Own, NextCounter());
     const std::string request =
         ActionRequestNormal(settings_.Invoke, 15, kAssociationName, 1, answer);
-    const std::string xml = BytesToXml(Send(XmlToBytes(request)));
+    const std::string xml = Decode(Send(Encode(request, "ActionRequest")), "ActionResponse");
     if (FindValue(xml, "Result") != "Success")
         throw ToolError("HLS-GMAC: the meter did not accept our answer to its challenge (" +
                         FindValue(xml, "Result").value_or("no result") + ")");
@@ -152,9 +170,14 @@ void Session::Authenticate() {
 }
 
 std::string Session::Request(const std::string &requestXml) {
-    const Bytes request = XmlToBytes(requestXml);
+    Bytes request;
+    try {
+        request = XmlToBytes(requestXml);
+    } catch (const ConversionError &error) {
+        throw ToolError("the request does not convert: " + DescribeFailure(error, BlankComments(requestXml)));
+    }
     const uint8_t invoke = request.size() > 2 ? request[2] : settings_.Invoke;
-    return FollowBlocks(BytesToXml(Send(request)), invoke);
+    return FollowBlocks(Decode(Send(request), "response"), invoke);
 }
 
 std::string Session::FollowBlocks(std::string xml, uint8_t invoke) {
@@ -170,7 +193,7 @@ std::string Session::FollowBlocks(std::string xml, uint8_t invoke) {
         const Bytes raw = HexValue(xml, "RawData", "raw data of a data block");
         value.insert(value.end(), raw.begin(), raw.end());
         if (FindValue(xml, "LastBlock") != "00") break;
-        xml = BytesToXml(Send(XmlToBytes(GetRequestNextBlock(invoke, block))));
+        xml = Decode(Send(Encode(GetRequestNextBlock(invoke, block), "GetRequest")), "response");
         if (!HasElement(xml, "GetResponseWithDataBlock")) throw ToolError("the meter ended the data blocks early");
     }
     Bytes whole(4 + value.size());
@@ -179,12 +202,12 @@ std::string Session::FollowBlocks(std::string xml, uint8_t invoke) {
     whole[2] = invoke;
     whole[3] = 0x00;
     std::copy(value.begin(), value.end(), whole.begin() + 4);
-    return BytesToXml(whole);
+    return Decode(whole, "joined data blocks");
 }
 
 void Session::Release() {
     try {
-        link_.Exchange(XmlToBytes(ReleaseRequest()));
+        link_.Exchange(Encode(ReleaseRequest(), "RLRQ"));
     } catch (const ToolError &) {
     }
 }

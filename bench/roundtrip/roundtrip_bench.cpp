@@ -19,7 +19,8 @@ namespace {
 using dlmstool::Bytes;
 
 const dlmstool::SecuritySetup kClient = {dlmstool::ParseHex("4D4D4D0000BC614E").value(),
-                                         "000102030405060708090A0B0C0D0E0F", "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"};
+                                         "000102030405060708090A0B0C0D0E0F",
+                                         "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"};
 const Bytes kMeterTitle = dlmstool::ParseHex("4D4D4D0000000001").value();
 const Bytes kGetClock = dlmstool::ParseHex("C001C100080000010000FF0200").value();
 const Bytes kGetProfile = dlmstool::ParseHex("C001C100070100630100FF0200").value();
@@ -38,8 +39,9 @@ public:
         HDLCResult result{};
         HDLCConnect(&link_, &result);
         const Bytes initiate = dlmstool::ParseHex("01000000065F1F0400007E1F04B0").value();
-        const Bytes user = ciphered ? dlmstool::WrapCiphered(0x21, dlmstool::Protect(0x30, initiate, kClient, counter_++))
-                                    : initiate;
+        const Bytes user =
+            ciphered ? dlmstool::WrapCiphered(0x21, dlmstool::Protect(0x30, initiate, kClient, counter_++))
+                     : initiate;
         Bytes aarq = dlmstool::ParseHex(ciphered ? "A109060760857405080103A60A04084D4D4D0000BC614E"
                                                  : "A109060760857405080101")
                          .value();
@@ -117,13 +119,15 @@ void BM_Stage_XmlToPdu(benchmark::State &state) {
         state.SkipWithError("converter lacks GetRequest");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(dlmstool::XmlToBytes(kGetClockXml));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dlmstool::XmlToBytes(kGetClockXml));
 }
 BENCHMARK(BM_Stage_XmlToPdu);
 
 void BM_Stage_Cipher(benchmark::State &state) {
     uint32_t counter = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(dlmstool::Protect(0x30, kGetClock, kClient, counter++));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dlmstool::Protect(0x30, kGetClock, kClient, counter++));
 }
 BENCHMARK(BM_Stage_Cipher);
 
@@ -132,12 +136,14 @@ void BM_Stage_LinkAndMeter(benchmark::State &state) {
     Rig rig(true);
     if (!rig.Associated()) state.SkipWithError("association failed");
     std::vector<Bytes> requests;
-    for (int i = 0; i < 4096; ++i) requests.push_back(rig.Protect(kGetClock));
+    for (int i = 0; i < 4096; ++i)
+        requests.push_back(rig.Protect(kGetClock));
     size_t next = 0;
     for (auto _ : state) {
         if (next == requests.size()) {
             state.PauseTiming();
-            for (auto &r : requests) r = rig.Protect(kGetClock);
+            for (auto &r : requests)
+                r = rig.Protect(kGetClock);
             next = 0;
             state.ResumeTiming();
         }
@@ -150,7 +156,8 @@ BENCHMARK(BM_Stage_LinkAndMeter);
 void BM_Stage_PlainLinkAndMeter(benchmark::State &state) {
     Rig rig(false);
     if (!rig.Associated()) state.SkipWithError("association failed");
-    for (auto _ : state) benchmark::DoNotOptimize(rig.Exchange(kGetClock));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.Exchange(kGetClock));
 }
 BENCHMARK(BM_Stage_PlainLinkAndMeter);
 
@@ -158,14 +165,16 @@ void BM_Stage_Decipher(benchmark::State &state) {
     const dlmstool::SecuritySetup meter = {kMeterTitle, kClient.EncryptionKey, kClient.AuthenticationKey};
     const Bytes response = dlmstool::ParseHex("C401C100090C07EA010104000F0000800000").value();
     const Bytes wrapped = dlmstool::WrapCiphered(0xCC, dlmstool::Protect(0x30, response, meter, 7));
-    for (auto _ : state) benchmark::DoNotOptimize(Rig::Unprotect(wrapped));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Rig::Unprotect(wrapped));
 }
 BENCHMARK(BM_Stage_Decipher);
 
 // PDU to XML of the clock value (as a bare Data value while the converter lacks GetResponse).
 void BM_Stage_PduToXml(benchmark::State &state) {
     const Bytes data = dlmstool::ParseHex("FF090C07EA010104000F0000800000").value();
-    for (auto _ : state) benchmark::DoNotOptimize(dlmstool::BytesToXml(data));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dlmstool::BytesToXml(data));
 }
 BENCHMARK(BM_Stage_PduToXml);
 

@@ -43,23 +43,26 @@ TEST(CipherCommandTest, FramesOfTheSuiteZeroVectors) {
     const auto vectors = ReadVectors("suite0.txt");
     ASSERT_GE(vectors.size(), 10u);
     for (const Vector &v : vectors) {
-        std::vector<std::string> args = {"cipher", "--sc", v.at("SC"), "--systitle", v.at("SystemTitle"), "--ek",
-                                         v.at("EK"), "--ak", v.at("AK"), "--ic", "0x" + v.at("IC")};
+        std::vector<std::string> args = {
+            "cipher",   "--sc", v.at("SC"), "--systitle", v.at("SystemTitle"), "--ek",
+            v.at("EK"), "--ak", v.at("AK"), "--ic",       "0x" + v.at("IC")};
         if (!v.at("APDU").empty()) args.push_back(v.at("APDU"));
         const RunResult ciphered = Dlms(args);
         ASSERT_EQ(ciphered.Status, 0) << ciphered.Err;
         EXPECT_EQ(ciphered.Out, v.at("Frame") + "\n");
         EXPECT_EQ(ciphered.Err, "");
-        const RunResult plain = Dlms({"decipher", "--systitle", v.at("SystemTitle"), "--ek", v.at("EK"), "--ak",
-                                      v.at("AK"), v.at("Frame")});
+        const RunResult plain = Dlms({"decipher", "--systitle", v.at("SystemTitle"), "--ek", v.at("EK"),
+                                      "--ak", v.at("AK"), v.at("Frame")});
         ASSERT_EQ(plain.Status, 0) << plain.Err;
         EXPECT_EQ(plain.Out, v.at("APDU") + "\n");
     }
 }
 
 TEST(CipherCommandTest, WrappedForms) {
-    const std::vector<std::string> keys = {"--systitle", "4D4D4D0000BC614E", "--ek", "000102030405060708090A0B0C0D0E0F",
-                                           "--ak", "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF", "--ic", "1"};
+    const std::vector<std::string> keys = {"--systitle", "4D4D4D0000BC614E",
+                                           "--ek",       "000102030405060708090A0B0C0D0E0F",
+                                           "--ak",       "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF",
+                                           "--ic",       "1"};
     auto cipher = [&](const std::string &wrap) {
         std::vector<std::string> args = {"cipher", "--wrap", wrap, "C001C100080000010000FF0200"};
         args.insert(args.begin() + 1, keys.begin(), keys.end());
@@ -75,10 +78,12 @@ TEST(CipherCommandTest, WrappedForms) {
     // Each wrapped form deciphers back; general-glo brings its own system title.
     for (const std::string wrap : {"glo", "ded"}) {
         const std::string wrapped = cipher(wrap).Out;
-        const RunResult plain = Dlms({"decipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], wrapped});
+        const RunResult plain =
+            Dlms({"decipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], wrapped});
         EXPECT_EQ(plain.Out, "C001C100080000010000FF0200\n") << plain.Err;
     }
-    const RunResult general = Dlms({"decipher", keys[2], keys[3], keys[4], keys[5], cipher("general-glo").Out});
+    const RunResult general =
+        Dlms({"decipher", keys[2], keys[3], keys[4], keys[5], cipher("general-glo").Out});
     EXPECT_EQ(general.Out, "C001C100080000010000FF0200\n") << general.Err;
     // A changed byte fails the tag check with ferrule's text.
     std::string forged = bare;
@@ -87,8 +92,8 @@ TEST(CipherCommandTest, WrappedForms) {
     EXPECT_EQ(failed.Status, 1);
     EXPECT_NE(failed.Err.find("Deciphering FAILED"), std::string::npos) << failed.Err;
     // A tag without a glo form.
-    const RunResult noForm = Dlms({"cipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6], keys[7],
-                                   "--wrap", "glo", "C2"});
+    const RunResult noForm = Dlms({"cipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6],
+                                   keys[7], "--wrap", "glo", "C2"});
     EXPECT_EQ(noForm.Status, 1);
 }
 
@@ -107,9 +112,10 @@ TEST(CipherCommandTest, KeyTextsAreCheckedAndNeverShown) {
     EXPECT_NE(wrongLength.Err.find("Wrong assertion"), std::string::npos) << wrongLength.Err;
     EXPECT_EQ(wrongLength.Err.find(shortKey), std::string::npos);
     // Keys may come from the environment instead of the command line.
-    const RunResult fromEnvironment = RunProgram({"/usr/bin/env", "DLMS_EK=000102030405060708090A0B0C0D0E0F",
-                                           "DLMS_AK=D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF", DlmsPath(), "cipher", "--sc", "10",
-                                           "--systitle", "4D4D4D0000BC614E", "--ic", "0x01234567"});
+    const RunResult fromEnvironment =
+        RunProgram({"/usr/bin/env", "DLMS_EK=000102030405060708090A0B0C0D0E0F",
+                    "DLMS_AK=D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF", DlmsPath(), "cipher", "--sc", "10",
+                    "--systitle", "4D4D4D0000BC614E", "--ic", "0x01234567"});
     EXPECT_EQ(fromEnvironment.Out, "1001234567375816E2564A563D8934EE5A\n") << fromEnvironment.Err;
 }
 
@@ -174,7 +180,8 @@ TEST(ExplainCommandTest, AnnotatedDataConvertsBack) {
     EXPECT_NE(name.Out.find("<!-- as a logical name 1.0.99.1.0.255 -->"), std::string::npos) << name.Out;
     const RunResult counter = Dlms({"explain", "D801060000002A"});
     EXPECT_EQ(counter.Status, 0) << counter.Err;
-    EXPECT_NE(counter.Out.find("invocation-counter-error); the meter expects invocation counter 42"), std::string::npos)
+    EXPECT_NE(counter.Out.find("invocation-counter-error); the meter expects invocation counter 42"),
+              std::string::npos)
         << counter.Out;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "temp_dir.h"
 #include "tools/common/counter_store.h"
 #include "tools/common/error.h"
 
@@ -18,19 +19,12 @@ constexpr char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";
 
 class CounterStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dlms-counters-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        path_ = (dir_ / "state" / "counters").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Content() const {
         std::ifstream in(path_);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir_;
-    std::string path_;
+    toolstest::TempDir dir_;
+    std::string path_ = (dir_.Path() / "state" / "counters").string();
 };
 
 TEST_F(CounterStoreTest, NeverTheSameCounterTwice) {
@@ -80,7 +74,8 @@ TEST_F(CounterStoreTest, FileHoldsNoKeyAndOnlyItsOwnerReadsIt) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // Only the file itself is left behind: the temporary copy was renamed over it.
     size_t files = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(fs::path(path_).parent_path())) ++files;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(fs::path(path_).parent_path()))
+        ++files;
     EXPECT_EQ(files, 1u);
 }
 
@@ -92,7 +87,9 @@ TEST_F(CounterStoreTest, DamagedLinesAreIgnored) {
     EXPECT_EQ(store.Reserve("T2", "FP", 0), 0u);
 }
 
-TEST_F(CounterStoreTest, BadKeyTextFails) { EXPECT_THROW(KeyFingerprint("00", kAk), ToolError); }
+TEST_F(CounterStoreTest, BadKeyTextFails) {
+    EXPECT_THROW(KeyFingerprint("00", kAk), ToolError);
+}
 
 } // namespace
 } // namespace dlmstool

@@ -15,13 +15,19 @@ TEST(ExplainTest, AnnotationsOfElements) {
     const Case cases[] = {
         {"InstanceId", "0000010000FF", "0.0.1.0.0.255"},
         {"InstanceId", "0100630100FF", "1.0.99.1.0.255"},
-        {"DateTime", "07EA0101040F1E2D00FF8880", "2026-01-01, Thursday 15:30:45.00, deviation -120 min, status 80 (daylight saving active)"},
-        {"DateTime", "FFFFFFFFFFFFFFFFFF800000", "---------- --:--:--.--, deviation not specified, status 00"},
-        {"DateTime", "07EAFE0FFF0000000000000F", "2026-DST-begin-15 00:00:00.00, deviation +0 min, status 0F (invalid value, doubtful value, different clock base, invalid clock status)"},
-        {"DateTime", "07EA01010400000000003C00", "2026-01-01, Thursday 00:00:00.00, deviation +60 min, status 00"},
+        {"DateTime", "07EA0101040F1E2D00FF8880",
+         "2026-01-01, Thursday 15:30:45.00, deviation -120 min, status 80 (daylight saving active)"},
+        {"DateTime", "FFFFFFFFFFFFFFFFFF800000",
+         "---------- --:--:--.--, deviation not specified, status 00"},
+        {"DateTime", "07EAFE0FFF0000000000000F",
+         "2026-DST-begin-15 00:00:00.00, deviation +0 min, status 0F (invalid value, doubtful value, "
+         "different clock base, invalid clock status)"},
+        {"DateTime", "07EA01010400000000003C00",
+         "2026-01-01, Thursday 00:00:00.00, deviation +60 min, status 00"},
         {"Date", "07EA01FDFF", "2026-01-second-last"},
         {"Time", "173B3B63", "23:59:59.99"},
-        {"OctetString", "07EA010104000F0000800000", "date-time 2026-01-01, Thursday 00:15:00.00, deviation not specified, status 00"},
+        {"OctetString", "07EA010104000F0000800000",
+         "date-time 2026-01-01, Thursday 00:15:00.00, deviation not specified, status 00"},
         {"OctetString", "0000010000FF", "as a logical name 0.0.1.0.0.255"},
         {"OctetString", "4D4D4D", "text \"MMM\""},
         {"OctetString", "00FF", ""},
@@ -40,17 +46,20 @@ TEST(ExplainTest, AnnotationsOfElements) {
         {"Service", "01", "confirmed service initiateError"},
         {"InvokeIdAndPriority", "C1", "invoke id 1, confirmed, high priority"},
         {"CallingAPTitle", "4D4D4D0000BC614E", "system title, manufacturer MMM"},
-        {"glo_GetRequest", "300000000A0102", "security control 30: authenticated and encrypted, suite 0; invocation counter 10; 0 bytes of APDU"},
+        {"glo_GetRequest", "300000000A0102",
+         "security control 30: authenticated and encrypted, suite 0; invocation counter 10; 0 bytes of APDU"},
         {"glo_GetResponse", "200000000101", "security control 20: encrypted, suite 0; invocation counter 1"},
         {"Unknown", "00", ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(Annotate(c.Element, c.Value), c.Expected) << c.Element << " " << c.Value;
+    for (const Case &c : cases)
+        EXPECT_EQ(Annotate(c.Element, c.Value), c.Expected) << c.Element << " " << c.Value;
 }
 
 TEST(ExplainTest, ExceptionResponsesFromTheirBytes) {
-    EXPECT_EQ(DescribeException({0xD8, 0x01, 0x06, 0x00, 0x00, 0x04, 0xD2}),
-              "ExceptionResponse: state error 1 (service-not-allowed), service error 6 (invocation-counter-error); "
-              "the meter expects invocation counter 1234");
+    EXPECT_EQ(
+        DescribeException({0xD8, 0x01, 0x06, 0x00, 0x00, 0x04, 0xD2}),
+        "ExceptionResponse: state error 1 (service-not-allowed), service error 6 (invocation-counter-error); "
+        "the meter expects invocation counter 1234");
     EXPECT_EQ(DescribeException({0xD8, 0x02, 0x04}),
               "ExceptionResponse: state error 2 (service-unknown), service error 4 (pdu-too-long)");
     EXPECT_EQ(DescribeException({0xD8, 0x01, 0x05}),
@@ -62,14 +71,16 @@ TEST(ExplainTest, ExceptionResponsesFromTheirBytes) {
 
 TEST(ExplainTest, DataValueAnnotatedAndConvertedBack) {
     // A profile row: the date-time of its interval end and the energy value.
-    const Bytes pdu = {0xFF, 0x02, 0x02, 0x09, 0x0C, 0x07, 0xEA, 0x01, 0x01, 0x04, 0x00, 0x0F, 0x00, 0x00, 0x80,
-                       0x00, 0x00, 0x06, 0x00, 0x00, 0x04, 0xD2};
+    const Bytes pdu = {0xFF, 0x02, 0x02, 0x09, 0x0C, 0x07, 0xEA, 0x01, 0x01, 0x04, 0x00,
+                       0x0F, 0x00, 0x00, 0x80, 0x00, 0x00, 0x06, 0x00, 0x00, 0x04, 0xD2};
     const std::string text = Explain(pdu);
-    EXPECT_NE(text.find("<OctetString Value=\"07EA010104000F0000800000\" /> <!-- date-time 2026-01-01, Thursday "
-                        "00:15:00.00, deviation not specified, status 00 -->"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("<OctetString Value=\"07EA010104000F0000800000\" /> <!-- date-time 2026-01-01, Thursday "
+                  "00:15:00.00, deviation not specified, status 00 -->"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("<DoubleLongUnsigned Value=\"000004D2\" /> <!-- 1234 -->"), std::string::npos) << text;
+    EXPECT_NE(text.find("<DoubleLongUnsigned Value=\"000004D2\" /> <!-- 1234 -->"), std::string::npos)
+        << text;
     EXPECT_EQ(XmlToBytes(text), pdu);
 }
 

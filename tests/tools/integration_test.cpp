@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "temp_dir.h"
 
 namespace toolstest {
 namespace {
@@ -21,13 +22,6 @@ const std::vector<std::string> kMeterKeys = {"--ek", "000102030405060708090A0B0C
 
 class ToolIntegrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dlms-it-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::unique_ptr<Background> Meter(std::vector<std::string> args) {
         args.insert(args.begin(), MeterPath());
         auto meter = std::make_unique<Background>(args);
@@ -61,28 +55,30 @@ protected:
         args.insert(args.end(), kMeterKeys.begin(), kMeterKeys.end());
         return args;
     }
-    fs::path dir_;
+    TempDir temp_;
+    const fs::path &dir_ = temp_.Path();
 };
 
-TEST_F(ToolIntegrationTest, SilentMeterGivesAClearErrorQuickly) {
-    for (const std::string kind : {"pty", "tcp"}) {
-        const auto meter = Meter(Channel(kind, {"--misbehave", "silent"}));
-        const RunResult run = Read(kind, *meter, {"--timeout", "300", "--retries", "1"});
-        EXPECT_FALSE(run.TimedOut) << kind;
-        EXPECT_EQ(run.Status, 1) << kind;
-        EXPECT_NE(run.Err.find("HDLC connection failed: No response to SNRM"), std::string::npos) << kind << run.Err;
-        EXPECT_EQ(run.Out, "");
-    }
-}
-
-TEST_F(ToolIntegrationTest, BabblingMeterGivesAClearError) {
-    for (const std::string kind : {"pty", "tcp"}) {
-        const auto meter = Meter(Channel(kind, {"--misbehave", "garbage"}));
-        const RunResult run = Read(kind, *meter, {"--timeout", "300", "--gap", "50"});
-        EXPECT_FALSE(run.TimedOut) << kind;
-        EXPECT_EQ(run.Status, 1) << kind;
-        EXPECT_NE(run.Err.find("HDLC connection failed: "), std::string::npos) << kind << run.Err;
-    }
+TEST_F(ToolIntegrationTest, SilentOrBabblingMeterGivesAClearErrorQuickly) {
+    struct Case {
+        const char *Misbehaviour;
+        std::vector<std::string> Options;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"silent", {"--timeout", "300", "--retries", "1"}, "HDLC connection failed: No response to SNRM"},
+        {"garbage", {"--timeout", "300", "--gap", "50"}, "HDLC connection failed: "},
+    };
+    for (const Case &c : cases)
+        for (const std::string kind : {"pty", "tcp"}) {
+            const auto meter = Meter(Channel(kind, {"--misbehave", c.Misbehaviour}));
+            const RunResult run = Read(kind, *meter, c.Options);
+            EXPECT_FALSE(run.TimedOut) << kind << " " << c.Misbehaviour;
+            EXPECT_EQ(run.Status, 1) << kind << " " << c.Misbehaviour;
+            EXPECT_NE(run.Err.find(c.Message), std::string::npos)
+                << kind << " " << c.Misbehaviour << ": " << run.Err;
+            EXPECT_EQ(run.Out, "");
+        }
 }
 
 TEST_F(ToolIntegrationTest, MeterAtAnotherAddressDoesNotAnswer) {
@@ -93,11 +89,12 @@ TEST_F(ToolIntegrationTest, MeterAtAnotherAddressDoesNotAnswer) {
 }
 
 TEST_F(ToolIntegrationTest, NoMeterAtAll) {
-    const RunResult pty = RunProgram({DlmsPath(), "read", "--device", (dir_ / "no-such-tty").string(), "--obis", "0.0.1.0.0.255",
-                               "--class", "8"});
+    const RunResult pty = RunProgram({DlmsPath(), "read", "--device", (dir_ / "no-such-tty").string(),
+                                      "--obis", "0.0.1.0.0.255", "--class", "8"});
     EXPECT_EQ(pty.Status, 1);
     EXPECT_NE(pty.Err.find("cannot open"), std::string::npos) << pty.Err;
-    const RunResult tcp = RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:1", "--obis", "0.0.1.0.0.255", "--class", "8"});
+    const RunResult tcp =
+        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:1", "--obis", "0.0.1.0.0.255", "--class", "8"});
     EXPECT_EQ(tcp.Status, 1);
     EXPECT_NE(tcp.Err.find("cannot connect"), std::string::npos) << tcp.Err;
 }
@@ -110,7 +107,8 @@ TEST_F(ToolIntegrationTest, PlainReadsOverPtyTcpAndWrapper) {
         ASSERT_EQ(clock.Status, 0) << kind << ": " << clock.Err;
         EXPECT_NE(clock.Out.find("<GetResponseNormal>"), std::string::npos) << clock.Out;
         EXPECT_NE(clock.Out.find("<OctetString Value=\""), std::string::npos) << clock.Out;
-        const RunResult unit = Read(kind, *meter, {}, {"--obis", "1.0.1.8.0.255", "--class", "3", "--attr", "3"});
+        const RunResult unit =
+            Read(kind, *meter, {}, {"--obis", "1.0.1.8.0.255", "--class", "3", "--attr", "3"});
         ASSERT_EQ(unit.Status, 0) << unit.Err;
         EXPECT_NE(unit.Out.find("<Enum Value=\"1E\" />"), std::string::npos) << unit.Out;
     }
@@ -119,11 +117,12 @@ TEST_F(ToolIntegrationTest, PlainReadsOverPtyTcpAndWrapper) {
 TEST_F(ToolIntegrationTest, CipheredHlsGmacProfileNeedsSegmentsAndBlocks) {
     SKIP_WITHOUT_CONVERTER_SERVICES();
     for (const std::string kind : {"pty", "tcp"}) {
-        const auto meter =
-            Meter(Channel(kind, Keyed({"--ciphered", "--auth", "hls-gmac", "--max-info", "128", "--max-pdu", "512"})));
-        const RunResult run = Read(kind, *meter,
-                                   Keyed({"--ciphered", "--auth", "hls-gmac", "--systitle", "4D4D4D0000BC614E", "--trace"}),
-                                   kProfile);
+        const auto meter = Meter(Channel(
+            kind, Keyed({"--ciphered", "--auth", "hls-gmac", "--max-info", "128", "--max-pdu", "512"})));
+        const RunResult run =
+            Read(kind, *meter,
+                 Keyed({"--ciphered", "--auth", "hls-gmac", "--systitle", "4D4D4D0000BC614E", "--trace"}),
+                 kProfile);
         ASSERT_EQ(run.Status, 0) << kind << ": " << run.Err;
         EXPECT_NE(run.Out.find("<Array Qty=\"F0\">"), std::string::npos) << run.Out.substr(0, 400);
         EXPECT_NE(run.Out.find("<OctetString Value=\"07EA010104000F0000800000\" />"), std::string::npos);
@@ -159,7 +158,8 @@ TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
     const auto meter = Meter({"--tcp", "0", "--auth", "low", "--password", "12345678"});
     const RunResult wrong = Read("tcp", *meter, {"--auth", "low", "--password", "secret99", "--trace"});
     EXPECT_EQ(wrong.Status, 1);
-    EXPECT_NE(wrong.Err.find("the meter refused the association: result 01 (rejected-permanent)"), std::string::npos)
+    EXPECT_NE(wrong.Err.find("the meter refused the association: result 01 (rejected-permanent)"),
+              std::string::npos)
         << wrong.Err;
     EXPECT_NE(wrong.Err.find("authentication-failure"), std::string::npos) << wrong.Err;
     EXPECT_EQ(wrong.Err.find("7365637265743939"), std::string::npos) << "the password shows in the trace";
@@ -172,12 +172,13 @@ TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
 TEST_F(ToolIntegrationTest, ExchangeSendsARequestGivenAsXml) {
     SKIP_WITHOUT_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--wrapper"});
-    const std::string request = "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C2\" />\r\n"
-                                "    <AttributeDescriptor>\r\n      <ClassId Value=\"0003\" />\r\n"
-                                "      <InstanceId Value=\"0100010800FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
-                                "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>";
-    const RunResult run = RunProgram({DlmsPath(), "exchange", "--tcp", "127.0.0.1:" + meter->FirstLine(), "--wrapper", "-"},
-                              request);
+    const std::string request =
+        "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C2\" />\r\n"
+        "    <AttributeDescriptor>\r\n      <ClassId Value=\"0003\" />\r\n"
+        "      <InstanceId Value=\"0100010800FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
+        "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>";
+    const RunResult run = RunProgram(
+        {DlmsPath(), "exchange", "--tcp", "127.0.0.1:" + meter->FirstLine(), "--wrapper", "-"}, request);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("<InvokeIdAndPriority Value=\"C2\" />"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("<DoubleLongUnsigned Value=\"00BC614E\" />"), std::string::npos) << run.Out;

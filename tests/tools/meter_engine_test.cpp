@@ -29,10 +29,18 @@ Bytes Tlv(uint8_t tag, const Bytes &content) {
     return out;
 }
 
-Bytes Context(uint8_t number) { return Tlv(0xA1, Tlv(0x06, Concat({Hex("608574050801"), Bytes{number}}))); }
-Bytes Mechanism(uint8_t number) { return Concat({Hex("8A020780"), Tlv(0x8B, Concat({Hex("608574050802"), Bytes{number}}))}); }
-Bytes Aarq(const Bytes &content) { return Tlv(0x60, content); }
-Bytes UserInformation(const Bytes &apdu) { return Tlv(0xBE, Tlv(0x04, apdu)); }
+Bytes Context(uint8_t number) {
+    return Tlv(0xA1, Tlv(0x06, Concat({Hex("608574050801"), Bytes{number}})));
+}
+Bytes Mechanism(uint8_t number) {
+    return Concat({Hex("8A020780"), Tlv(0x8B, Concat({Hex("608574050802"), Bytes{number}}))});
+}
+Bytes Aarq(const Bytes &content) {
+    return Tlv(0x60, content);
+}
+Bytes UserInformation(const Bytes &apdu) {
+    return Tlv(0xBE, Tlv(0x04, apdu));
+}
 
 // The fields of an AARE by tag.
 std::map<uint8_t, Bytes> Fields(const Bytes &aare) {
@@ -48,7 +56,9 @@ std::map<uint8_t, Bytes> Fields(const Bytes &aare) {
     return fields;
 }
 
-Bytes Counter(uint32_t ic) { return {uint8_t(ic >> 24), uint8_t(ic >> 16), uint8_t(ic >> 8), uint8_t(ic)}; }
+Bytes Counter(uint32_t ic) {
+    return {uint8_t(ic >> 24), uint8_t(ic >> 16), uint8_t(ic >> 8), uint8_t(ic)};
+}
 
 // The suite-0 frame of an APDU, authenticated and encrypted, computed by OpenSSL.
 Bytes Seal(const Bytes &title, uint32_t ic, const Bytes &apdu) {
@@ -62,8 +72,9 @@ Bytes Open(const Bytes &frame, const Bytes &title, uint32_t *ic = nullptr) {
     EXPECT_EQ(frame[0], 0x30);
     if (ic) *ic = uint32_t(frame[1]) << 24 | frame[2] << 16 | frame[3] << 8 | frame[4];
     Bytes plain;
-    EXPECT_TRUE(GcmOpen(kEk, Concat({title, Bytes(frame.begin() + 1, frame.begin() + 5)}), Concat({{0x30}, kAk}),
-                        Bytes(frame.begin() + 5, frame.end() - 12), Bytes(frame.end() - 12, frame.end()), plain));
+    EXPECT_TRUE(GcmOpen(kEk, Concat({title, Bytes(frame.begin() + 1, frame.begin() + 5)}),
+                        Concat({{0x30}, kAk}), Bytes(frame.begin() + 5, frame.end() - 12),
+                        Bytes(frame.end() - 12, frame.end()), plain));
     return plain;
 }
 
@@ -73,7 +84,9 @@ Bytes Gmac(const Bytes &title, uint32_t ic, const Bytes &challenge) {
     return Concat({{0x10}, Counter(ic), Bytes(tag.begin(), tag.begin() + 12)});
 }
 
-Bytes Glo(uint8_t tag, const Bytes &frame) { return Tlv(tag, frame); }
+Bytes Glo(uint8_t tag, const Bytes &frame) {
+    return Tlv(tag, frame);
+}
 Bytes Unwrap(const Bytes &apdu, uint8_t tag) {
     dlmstool::ByteReader reader(apdu);
     EXPECT_EQ(reader.U8(), tag);
@@ -90,9 +103,9 @@ Bytes ExpectedProfile(unsigned rows) {
         std::tm tm{};
         gmtime_r(&t, &tm);
         const uint32_t value = 1000 + 25 * i;
-        out.insert(out.end(), {0x02, 0x02, 0x09, 0x0C, 0x07, 0xEA, uint8_t(tm.tm_mon + 1), uint8_t(tm.tm_mday),
-                               uint8_t(tm.tm_wday == 0 ? 7 : tm.tm_wday), uint8_t(tm.tm_hour), uint8_t(tm.tm_min),
-                               0x00, 0x00, 0x80, 0x00, 0x00, 0x06});
+        out.insert(out.end(), {0x02, 0x02, 0x09, 0x0C, 0x07, 0xEA, uint8_t(tm.tm_mon + 1),
+                               uint8_t(tm.tm_mday), uint8_t(tm.tm_wday == 0 ? 7 : tm.tm_wday),
+                               uint8_t(tm.tm_hour), uint8_t(tm.tm_min), 0x00, 0x00, 0x80, 0x00, 0x00, 0x06});
         const Bytes v = Counter(value);
         out.insert(out.end(), v.begin(), v.end());
     }
@@ -172,8 +185,10 @@ TEST(MeterEngineTest, ProfileInDataBlocksOverSegmentedFrames) {
     EXPECT_GE(blocks, 5u); // 1024-byte PDUs, each carried in several 128-byte frames
     // A block number out of turn ends the transfer; asking for a block without one in progress fails.
     link.Exchange(kGetProfile);
-    EXPECT_EQ(link.Exchange(Hex("C002C100000005")), Hex("C402C1010000000501" "13"));
-    EXPECT_EQ(link.Exchange(Hex("C002C100000002")), Hex("C402C1010000000201" "10"));
+    EXPECT_EQ(link.Exchange(Hex("C002C100000005")), Hex("C402C1010000000501"
+                                                        "13"));
+    EXPECT_EQ(link.Exchange(Hex("C002C100000002")), Hex("C402C1010000000201"
+                                                        "10"));
 }
 
 TEST(MeterEngineTest, SegmentedRequestAndAddressing) {
@@ -206,7 +221,8 @@ TEST(MeterEngineTest, LowLevelAuthentication) {
     ASSERT_EQ(link.Connected().Code, 0);
     const auto aarq = [](const Bytes &mechanism, const std::string &password) {
         Bytes content = Concat({Context(1), mechanism});
-        if (!password.empty()) content = Concat({content, Tlv(0xAC, Tlv(0x80, Bytes(password.begin(), password.end())))});
+        if (!password.empty())
+            content = Concat({content, Tlv(0xAC, Tlv(0x80, Bytes(password.begin(), password.end())))});
         return Aarq(Concat({content, UserInformation(kInitiateRequest)}));
     };
     struct Case {
@@ -215,15 +231,15 @@ TEST(MeterEngineTest, LowLevelAuthentication) {
     };
     const Case cases[] = {
         {aarq(Mechanism(1), "12345678"), 0, 0},
-        {aarq(Mechanism(1), "87654321"), 1, 13},   // authentication-failure
-        {aarq({}, ""), 1, 12},                     // authentication-mechanism-name-required
-        {aarq(Mechanism(5), "12345678"), 1, 11},   // not the mechanism the meter uses
+        {aarq(Mechanism(1), "87654321"), 1, 13}, // authentication-failure
+        {aarq({}, ""), 1, 12},                   // authentication-mechanism-name-required
+        {aarq(Mechanism(5), "12345678"), 1, 11}, // not the mechanism the meter uses
         {Aarq(Concat({Context(3), Mechanism(1), Tlv(0xAC, Tlv(0x80, Hex("3132333435363738"))),
                       UserInformation(kInitiateRequest)})),
-         1, 2},                                    // application-context-name-not-supported
+         1, 2}, // application-context-name-not-supported
         {Aarq(Concat({Context(1), Mechanism(1), Tlv(0xAC, Tlv(0x80, Hex("3132333435363738"))),
                       UserInformation(Hex("01000000055F1F0400007E1F04B0"))})),
-         1, 1},                                    // DLMS version 5
+         1, 1}, // DLMS version 5
     };
     for (const Case &c : cases) {
         auto fields = Fields(link.Exchange(c.Request));
@@ -241,7 +257,8 @@ protected:
         MeterConfig config = PlainConfig();
         config.Ciphered = true;
         config.Auth = Authentication::HighGmac;
-        config.Security = {kMeterTitle, "000102030405060708090A0B0C0D0E0F", "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"};
+        config.Security = {kMeterTitle, "000102030405060708090A0B0C0D0E0F",
+                           "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"};
         config.FirstCounter = 100;
         return config;
     }
@@ -249,13 +266,14 @@ protected:
     Bytes Ciphered(const Bytes &apdu, uint32_t ic, uint32_t *meterCounter = nullptr) {
         const Bytes answer = link_.Exchange(Glo(uint8_t(apdu[0] + 8), Seal(kClientTitle, ic, apdu)));
         if (answer.empty() || answer[0] == 0xD8) return answer;
-        return Open(Unwrap(answer, uint8_t(apdu[0] + 12)), kMeterTitle, meterCounter); // the response's glo tag
+        return Open(Unwrap(answer, uint8_t(apdu[0] + 12)), kMeterTitle,
+                    meterCounter); // the response's glo tag
     }
     // AARQ with LN_WITH_CIPHERING, HIGH_SECURITY_GMAC and the challenge; returns StoC.
     Bytes Associate() {
-        const Bytes aarq = Aarq(Concat({Context(3), Tlv(0xA6, Tlv(0x04, kClientTitle)), Mechanism(5),
-                                        Tlv(0xAC, Tlv(0x80, challenge_)),
-                                        UserInformation(Glo(0x21, Seal(kClientTitle, 1, kInitiateRequest)))}));
+        const Bytes aarq = Aarq(Concat(
+            {Context(3), Tlv(0xA6, Tlv(0x04, kClientTitle)), Mechanism(5), Tlv(0xAC, Tlv(0x80, challenge_)),
+             UserInformation(Glo(0x21, Seal(kClientTitle, 1, kInitiateRequest)))}));
         auto fields = Fields(link_.Exchange(aarq));
         EXPECT_EQ(fields[0xA2], Hex("020100"));
         EXPECT_EQ(fields[0xA4], Concat({Hex("0408"), kMeterTitle}));

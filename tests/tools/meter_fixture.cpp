@@ -6,7 +6,8 @@
 
 namespace toolstest {
 
-MeterLink::MeterLink(const dlmsmeter::MeterConfig &config, int32_t clientAddress, dlmsmeter::ObjectModel::Clock clock)
+MeterLink::MeterLink(const dlmsmeter::MeterConfig &config, int32_t clientAddress,
+                     dlmsmeter::ObjectModel::Clock clock)
     : meter_(config, std::move(clock)) {
     link_.ClientAddress = clientAddress;
     link_.ServerAddressSize = config.Address.Size;
@@ -18,15 +19,19 @@ MeterLink::MeterLink(const dlmsmeter::MeterConfig &config, int32_t clientAddress
     HDLCConnect(&link_, &connect_);
 }
 
-MeterLink::~MeterLink() { HDLCDestroyInstance(&link_); }
+MeterLink::~MeterLink() {
+    HDLCDestroyInstance(&link_);
+}
 
 Bytes MeterLink::Exchange(const Bytes &request, std::string *failure) {
     HDLCBuffer response = nullptr;
     HDLCResult result{};
     HDLCSendReceive(&link_, request.data(), static_cast<int32_t>(request.size()), &response, &result);
     if (result.Code != 0) {
-        if (failure) *failure = result.Message;
-        else ADD_FAILURE() << "HDLC exchange failed: " << result.Message;
+        if (failure)
+            *failure = result.Message;
+        else
+            ADD_FAILURE() << "HDLC exchange failed: " << result.Message;
         return {};
     }
     const uint8_t *data = HDLCBufferData(response);
@@ -61,11 +66,14 @@ bool GcmOpen(const Bytes &key, const Bytes &iv, const Bytes &aad, const Bytes &c
     return std::equal(tag.begin(), tag.end(), resealed.begin() + static_cast<std::ptrdiff_t>(cipher.size()));
 }
 
-Bytes Hex(const std::string &text) { return dlmstool::ParseHexOrThrow(text, "test hex"); }
+Bytes Hex(const std::string &text) {
+    return dlmstool::ParseHexOrThrow(text, "test hex");
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

@@ -15,8 +15,9 @@ using Bytes = std::vector<uint8_t>;
 
 class MeterLink {
 public:
-    explicit MeterLink(const dlmsmeter::MeterConfig &config, int32_t clientAddress = 16,
-                       dlmsmeter::ObjectModel::Clock clock = [] { return std::time(nullptr); });
+    explicit MeterLink(
+        const dlmsmeter::MeterConfig &config, int32_t clientAddress = 16,
+        dlmsmeter::ObjectModel::Clock clock = [] { return std::time(nullptr); });
     ~MeterLink();
 
     // The HDLC connect's outcome (Code 0 on success).

@@ -40,9 +40,14 @@ TEST(ServerAddressTest, SizesAndWireBytes) {
 }
 
 TEST(ServerAddressTest, RefusesWhatDoesNotFit) {
-    for (const auto &[text, size] : std::vector<std::pair<const char *, std::optional<int>>>{
-             {"128", 1}, {"1/17", 1}, {"1/128", 2}, {"0x4000", std::nullopt}, {"1", 3}, {"x", std::nullopt},
-             {"1/", std::nullopt}})
+    for (const auto &[text, size] :
+         std::vector<std::pair<const char *, std::optional<int>>>{{"128", 1},
+                                                                  {"1/17", 1},
+                                                                  {"1/128", 2},
+                                                                  {"0x4000", std::nullopt},
+                                                                  {"1", 3},
+                                                                  {"x", std::nullopt},
+                                                                  {"1/", std::nullopt}})
         EXPECT_THROW(ParseServerAddress(text, size), ToolError) << text;
     EXPECT_THROW(CheckClientAddress(128), ToolError);
     EXPECT_EQ(CheckClientAddress(16), 16);
@@ -51,12 +56,13 @@ TEST(ServerAddressTest, RefusesWhatDoesNotFit) {
 TEST(HexTest, ParsesAndRefuses) {
     EXPECT_EQ(ParseHex("0x0A:bC 12"), (Bytes{0x0A, 0xBC, 0x12}));
     EXPECT_EQ(ParseHex(""), Bytes{});
-    for (const char *bad : {"ABC", "0G", "A B", "--"}) EXPECT_FALSE(ParseHex(bad)) << bad;
+    for (const char *bad : {"ABC", "0G", "A B", "--"})
+        EXPECT_FALSE(ParseHex(bad)) << bad;
     EXPECT_EQ(ToHex(Bytes{0x00, 0xFF, 0x5A}), "00FF5A");
 }
 
 TEST(HexTest, KeysTypedAsTextAreNoticed) {
-    EXPECT_TRUE(LooksLikeAsciiKey("MySecretKey12345"));      // 16 characters: a key typed as text
+    EXPECT_TRUE(LooksLikeAsciiKey("MySecretKey12345")); // 16 characters: a key typed as text
     EXPECT_TRUE(LooksLikeAsciiKey("000102030405060708090A0B0C0D0E0Z"));
     EXPECT_FALSE(LooksLikeAsciiKey("000102030405060708090A0B0C0D0E0F"));
     EXPECT_FALSE(LooksLikeAsciiKey("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"));
@@ -112,7 +118,9 @@ struct PipeChannel {
     ~PipeChannel() {
         if (writer >= 0) ::close(writer);
     }
-    void Send(const Bytes &bytes) { ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const Bytes &bytes) {
+        ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     int writer = -1;
     std::unique_ptr<Transport> reader;
 };

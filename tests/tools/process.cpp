@@ -24,13 +24,16 @@ pid_t Spawn(const std::vector<std::string> &argv, int in, int out, int err) {
     if (out >= 0) ::dup2(out, 1);
     if (err >= 0) ::dup2(err, 2);
     std::vector<char *> args;
-    for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    for (const auto &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
 }
 
-int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+int StatusOf(int raw) {
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
 
 } // namespace
 
@@ -49,7 +52,8 @@ RunResult RunProgram(const std::vector<std::string> &argv, const std::string &in
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             result.TimedOut = true;
             ::kill(pid, SIGKILL);
@@ -100,7 +104,8 @@ Background::~Background() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int raw = 0;
-        for (int i = 0; i < 50 && ::waitpid(pid_, &raw, WNOHANG) == 0; ++i) ::usleep(20000);
+        for (int i = 0; i < 50 && ::waitpid(pid_, &raw, WNOHANG) == 0; ++i)
+            ::usleep(20000);
         if (::waitpid(pid_, &raw, WNOHANG) == 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, &raw, 0);
@@ -110,16 +115,18 @@ Background::~Background() {
 }
 
 std::optional<std::string> MissingConverterServices() {
-    static const char kGet[] = "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
-                               "    <AttributeDescriptor>\r\n      <ClassId Value=\"0008\" />\r\n"
-                               "      <InstanceId Value=\"0000010000FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
-                               "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>";
+    static const char kGet[] =
+        "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
+        "    <AttributeDescriptor>\r\n      <ClassId Value=\"0008\" />\r\n"
+        "      <InstanceId Value=\"0000010000FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
+        "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>";
     TOutputBuffer buffer = nullptr;
     TConversionResult result{};
     XmlToPdu(kGet, &buffer, &result);
     TesseraReleaseBuffer(&buffer);
     if (result.Code == 0) return std::nullopt;
-    return std::string("the converter lacks the LN services (XmlToPdu of a GetRequest: ") + result.Message + ")";
+    return std::string("the converter lacks the LN services (XmlToPdu of a GetRequest: ") + result.Message +
+           ")";
 }
 
 } // namespace toolstest

@@ -11,13 +11,14 @@
 namespace toolstest {
 
 struct RunResult {
-    int Status = -1;     // exit status; -1 when killed or not started
+    int Status = -1; // exit status; -1 when killed or not started
     bool TimedOut = false;
     std::string Out, Err;
 };
 
 // Runs argv[0] with the arguments, feeding `input`; kills it after timeoutSeconds.
-RunResult RunProgram(const std::vector<std::string> &argv, const std::string &input = "", int timeoutSeconds = 60);
+RunResult RunProgram(const std::vector<std::string> &argv, const std::string &input = "",
+                     int timeoutSeconds = 60);
 
 class Background {
 public:
@@ -37,8 +38,12 @@ private:
 };
 
 // The program paths, set by the build.
-inline const char *DlmsPath() { return DLMS_TOOL; }
-inline const char *MeterPath() { return DLMS_METER; }
+inline const char *DlmsPath() {
+    return DLMS_TOOL;
+}
+inline const char *MeterPath() {
+    return DLMS_METER;
+}
 
 // Nothing when the converter knows the LN services and association APDUs; otherwise the reason to
 // skip a test that needs them.
@@ -48,5 +53,5 @@ std::optional<std::string> MissingConverterServices();
 
 #define SKIP_WITHOUT_CONVERTER_SERVICES()                                                                    \
     do {                                                                                                     \
-        if (const auto reason = ::toolstest::MissingConverterServices()) GTEST_SKIP() << *reason;           \
+        if (const auto reason = ::toolstest::MissingConverterServices()) GTEST_SKIP() << *reason;            \
     } while (0)

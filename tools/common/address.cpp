@@ -18,8 +18,7 @@ ServerAddress ParseServerAddress(const std::string &text, std::optional<int> siz
     if (upper > limit)
         throw ToolError("server upper address " + std::to_string(upper) + " does not fit " +
                         std::to_string(chosen) + "-byte addressing (at most " + std::to_string(limit) + ")");
-    if (lower && chosen == 1)
-        throw ToolError("a 1-byte server address has no lower address");
+    if (lower && chosen == 1) throw ToolError("a 1-byte server address has no lower address");
     if (lower && *lower > limit)
         throw ToolError("server lower address " + std::to_string(*lower) + " does not fit " +
                         std::to_string(chosen) + "-byte addressing (at most " + std::to_string(limit) + ")");

@@ -84,10 +84,14 @@ size_t ByteReader::Length() {
     const uint8_t first = U8();
     if (first < 0x80) return first;
     switch (first) {
-    case 0x81: return U8();
-    case 0x82: return U16();
-    case 0x84: return U32();
-    default: throw ToolError(what_ + ": unsupported length form " + std::to_string(first));
+    case 0x81:
+        return U8();
+    case 0x82:
+        return U16();
+    case 0x84:
+        return U32();
+    default:
+        throw ToolError(what_ + ": unsupported length form " + std::to_string(first));
     }
 }
 
@@ -98,8 +102,12 @@ Bytes ByteReader::Take(size_t count) {
     return bytes;
 }
 
-std::optional<uint8_t> GloTag(uint8_t plainTag) { return Column(plainTag, 1); }
-std::optional<uint8_t> DedTag(uint8_t plainTag) { return Column(plainTag, 2); }
+std::optional<uint8_t> GloTag(uint8_t plainTag) {
+    return Column(plainTag, 1);
+}
+std::optional<uint8_t> DedTag(uint8_t plainTag) {
+    return Column(plainTag, 2);
+}
 
 std::optional<uint8_t> PlainTagOf(uint8_t cipheredTag) {
     for (const auto &row : kCipheredTags)

@@ -64,7 +64,8 @@ void WriteAtomically(const std::string &path, const std::string &text) {
 
 } // namespace
 
-std::optional<uint32_t> CounterStore::Last(const std::string &systemTitle, const std::string &fingerprint) const {
+std::optional<uint32_t> CounterStore::Last(const std::string &systemTitle,
+                                           const std::string &fingerprint) const {
     const Table table = Load(path_);
     const auto it = table.find({systemTitle, fingerprint});
     if (it == table.end()) return std::nullopt;
@@ -80,7 +81,8 @@ void CounterStore::Store(const std::string &systemTitle, const std::string &fing
     WriteAtomically(path_, text);
 }
 
-uint32_t CounterStore::Reserve(const std::string &systemTitle, const std::string &fingerprint, uint32_t floor) {
+uint32_t CounterStore::Reserve(const std::string &systemTitle, const std::string &fingerprint,
+                               uint32_t floor) {
     const auto last = Last(systemTitle, fingerprint);
     int64_t next = last ? static_cast<int64_t>(*last) + 1 : 0;
     if (next < floor) next = floor;
@@ -90,7 +92,8 @@ uint32_t CounterStore::Reserve(const std::string &systemTitle, const std::string
     return static_cast<uint32_t>(next);
 }
 
-void CounterStore::RaiseTo(const std::string &systemTitle, const std::string &fingerprint, uint32_t expected) {
+void CounterStore::RaiseTo(const std::string &systemTitle, const std::string &fingerprint,
+                           uint32_t expected) {
     const auto last = Last(systemTitle, fingerprint);
     const int64_t wanted = static_cast<int64_t>(expected) - 1;
     if (wanted >= 0 && (!last || *last < wanted)) Store(systemTitle, fingerprint, wanted);

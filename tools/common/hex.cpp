@@ -14,7 +14,9 @@ int DigitValue(char c) {
     return -1;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':';
+}
 
 } // namespace
 

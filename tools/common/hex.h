@@ -13,7 +13,9 @@ using Bytes = std::vector<uint8_t>;
 
 // Upper-case hexadecimal, two digits per byte, no separators.
 std::string ToHex(const uint8_t *data, size_t size);
-inline std::string ToHex(const Bytes &bytes) { return ToHex(bytes.data(), bytes.size()); }
+inline std::string ToHex(const Bytes &bytes) {
+    return ToHex(bytes.data(), bytes.size());
+}
 
 // Reads hexadecimal text: digits in either case; blanks, colons and line ends between bytes are
 // skipped; a leading "0x" is allowed. Nothing (nullopt) for any other character or an odd digit count.

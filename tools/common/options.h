@@ -11,7 +11,7 @@
 namespace dlmstool {
 
 struct OptionSpec {
-    std::string Name;   // without the leading "--"
+    std::string Name; // without the leading "--"
     bool TakesValue;
 };
 

@@ -23,7 +23,8 @@ Bytes Protect(uint8_t securityControl, const Bytes &apdu, const SecuritySetup &s
     uint32_t size = static_cast<uint32_t>(frame.size());
     CipherResult result;
     Cipher0(securityControl, apdu.data(), static_cast<int32_t>(apdu.size()), setup.SystemTitle.data(),
-            setup.EncryptionKey.c_str(), setup.AuthenticationKey.c_str(), frame.data(), &size, &result, counter);
+            setup.EncryptionKey.c_str(), setup.AuthenticationKey.c_str(), frame.data(), &size, &result,
+            counter);
     if (!result.Success) throw ToolError("ciphering failed: " + MessageOf(result));
     frame.resize(size);
     return frame;
@@ -49,8 +50,10 @@ uint32_t FrameCounter(const Bytes &frame) {
 Bytes GmacResponse(const Bytes &challenge, const SecuritySetup &setup, uint32_t counter) {
     const Bytes frame = Protect(kAuthenticationOnly, challenge, setup, counter);
     Bytes answer(kHeader + kTag);
-    for (size_t i = 0; i < kHeader; ++i) answer[i] = frame[i];
-    for (size_t i = 0; i < kTag; ++i) answer[kHeader + i] = frame[frame.size() - kTag + i];
+    for (size_t i = 0; i < kHeader; ++i)
+        answer[i] = frame[i];
+    for (size_t i = 0; i < kTag; ++i)
+        answer[kHeader + i] = frame[frame.size() - kTag + i];
     return answer;
 }
 
@@ -60,7 +63,8 @@ bool CheckGmacResponse(const Bytes &answer, const Bytes &challenge, const Bytes 
     const SecuritySetup peer{systemTitle, keys.EncryptionKey, keys.AuthenticationKey};
     const Bytes expected = GmacResponse(challenge, peer, FrameCounter(answer));
     uint8_t difference = 0;
-    for (size_t i = 0; i < expected.size(); ++i) difference |= static_cast<uint8_t>(expected[i] ^ answer[i]);
+    for (size_t i = 0; i < expected.size(); ++i)
+        difference |= static_cast<uint8_t>(expected[i] ^ answer[i]);
     return difference == 0;
 }
 

@@ -11,8 +11,8 @@ namespace dlmstool {
 using Bytes = std::vector<uint8_t>;
 
 struct SecuritySetup {
-    Bytes SystemTitle;          // 8 bytes
-    std::string EncryptionKey;  // hexadecimal text, as ferrule reads it
+    Bytes SystemTitle;         // 8 bytes
+    std::string EncryptionKey; // hexadecimal text, as ferrule reads it
     std::string AuthenticationKey;
 };
 

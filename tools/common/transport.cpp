@@ -17,22 +17,36 @@
 namespace dlmstool {
 namespace {
 
-std::string SystemError(const std::string &what) { return what + ": " + std::strerror(errno); }
+std::string SystemError(const std::string &what) {
+    return what + ": " + std::strerror(errno);
+}
 
 speed_t BaudConstant(long baud) {
     switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: throw ToolError("unsupported baud rate " + std::to_string(baud));
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        throw ToolError("unsupported baud rate " + std::to_string(baud));
     }
 }
 
@@ -71,7 +85,8 @@ bool Transport::ReadByte(uint8_t &byte, int timeoutMs) {
             n = ::read(fd_, buffer_, sizeof buffer_);
         } while (n < 0 && errno == EINTR);
         if (n < 0 && errno == EAGAIN) return false;
-        if (n <= 0) throw ToolError(n == 0 ? "the peer closed the connection" : SystemError("reading failed"));
+        if (n <= 0)
+            throw ToolError(n == 0 ? "the peer closed the connection" : SystemError("reading failed"));
         begin_ = 0;
         end_ = static_cast<size_t>(n);
     }
@@ -88,8 +103,7 @@ bool Transport::ReadExact(uint8_t *data, size_t size, int firstTimeoutMs, int ga
 void Transport::Drain() {
     uint8_t byte;
     begin_ = end_ = 0;
-    while (ReadByte(byte, 0)) {
-    }
+    while (ReadByte(byte, 0)) {}
 }
 
 void MakeRaw(int fd) {
@@ -142,7 +156,8 @@ int ConnectTcp(const std::string &hostPort, int timeoutMs) {
         throw ToolError("cannot resolve " + hostPort + ": " + ::gai_strerror(rc));
     std::string failure = "cannot connect to " + hostPort;
     for (addrinfo *ai = list; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        const int fd =
+            ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
         int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS) {

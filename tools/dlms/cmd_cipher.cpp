@@ -38,10 +38,11 @@ Bytes ClockCipher(uint8_t sc, const Bytes &apdu, const SecuritySetup &setup) {
     Bytes frame(apdu.size() + 17);
     uint32_t size = static_cast<uint32_t>(frame.size());
     CipherResult result;
-    Cipher(sc, apdu.data(), static_cast<int32_t>(apdu.size()), setup.SystemTitle.data(), setup.EncryptionKey.c_str(),
-           setup.AuthenticationKey.c_str(), frame.data(), &size, &result);
+    Cipher(sc, apdu.data(), static_cast<int32_t>(apdu.size()), setup.SystemTitle.data(),
+           setup.EncryptionKey.c_str(), setup.AuthenticationKey.c_str(), frame.data(), &size, &result);
     if (!result.Success)
-        throw ToolError("ciphering failed: " + std::string(result.Message, strnlen(result.Message, sizeof result.Message)));
+        throw ToolError("ciphering failed: " +
+                        std::string(result.Message, strnlen(result.Message, sizeof result.Message)));
     frame.resize(size);
     return frame;
 }
@@ -58,12 +59,13 @@ Unwrapped Unwrap(const Bytes &input) {
         ByteReader reader(input, "ciphered APDU");
         const uint8_t tag = reader.U8();
         Unwrapped out;
-        if (tag == kGeneralGloCipheringTag) out.SystemTitle = reader.Take(reader.Length());
-        else if (!PlainTagOf(tag)) return {input, {}};
+        if (tag == kGeneralGloCipheringTag)
+            out.SystemTitle = reader.Take(reader.Length());
+        else if (!PlainTagOf(tag))
+            return {input, {}};
         out.Frame = reader.Take(reader.Length());
         if (reader.AtEnd()) return out;
-    } catch (const ToolError &) {
-    }
+    } catch (const ToolError &) {}
     return {input, {}};
 }
 
@@ -75,21 +77,27 @@ std::string KeyArgument(const std::string &optionValue, const char *environment,
         if (const char *value = std::getenv(environment)) key = value;
     if (key.empty()) throw ToolError(what + " (or " + environment + ") is required");
     if (LooksLikeAsciiKey(key))
-        std::fprintf(stderr, "dlms: warning: the key given by %s looks like ASCII text, not hexadecimal digits\n",
+        std::fprintf(stderr,
+                     "dlms: warning: the key given by %s looks like ASCII text, not hexadecimal digits\n",
                      what.c_str());
     return key;
 }
 
 int CipherCommand(const Args &args) {
-    const Options options(args, With({{"sc", true}, {"ic", true}, {"clock", false}, {"wrap", true},
-                                      {"file", true}, {"binary", false}}));
+    const Options options(args, With({{"sc", true},
+                                      {"ic", true},
+                                      {"clock", false},
+                                      {"wrap", true},
+                                      {"file", true},
+                                      {"binary", false}}));
     const SecuritySetup setup = Keys(options, true);
     const Bytes apdu = ReadPdu(options.Positional(), options.Get("file", ""));
     const auto sc = static_cast<uint8_t>(ParseInt("0x" + options.Get("sc", "30"), "--sc", 0, 0xFF));
     if (options.Has("ic") == options.Has("clock")) throw ToolError("give exactly one of --ic N and --clock");
-    const Bytes frame = options.Has("clock")
-                            ? ClockCipher(sc, apdu, setup)
-                            : Protect(sc, apdu, setup, static_cast<uint32_t>(options.GetInt("ic", 0, 0, 0xFFFFFFFF)));
+    const Bytes frame =
+        options.Has("clock")
+            ? ClockCipher(sc, apdu, setup)
+            : Protect(sc, apdu, setup, static_cast<uint32_t>(options.GetInt("ic", 0, 0, 0xFFFFFFFF)));
     const std::string wrap = options.Get("wrap", "none");
     Bytes out = frame;
     if (wrap == "glo" || wrap == "ded") {

@@ -23,6 +23,18 @@ void PrintText(const std::string &text) {
     std::fputs("\r\n", stdout);
 }
 
+// Reads the PDU argument and prints what `convert` makes of it.
+int PrintConverted(const Args &args, std::string (*convert)(const Bytes &)) {
+    const Options options(args, {{"file", true}, {"data", false}});
+    const Bytes pdu = PduArgument(options);
+    try {
+        PrintText(convert(pdu));
+    } catch (const ConversionError &error) {
+        throw ToolError(DescribeFailure(error, ""));
+    }
+    return 0;
+}
+
 } // namespace
 
 int Xml2Pdu(const Args &args) {
@@ -38,25 +50,11 @@ int Xml2Pdu(const Args &args) {
 }
 
 int Pdu2Xml(const Args &args) {
-    const Options options(args, {{"file", true}, {"data", false}});
-    const Bytes pdu = PduArgument(options);
-    try {
-        PrintText(BytesToXml(pdu));
-    } catch (const ConversionError &error) {
-        throw ToolError(DescribeFailure(error, ""));
-    }
-    return 0;
+    return PrintConverted(args, BytesToXml);
 }
 
 int ExplainCommand(const Args &args) {
-    const Options options(args, {{"file", true}, {"data", false}});
-    const Bytes pdu = PduArgument(options);
-    try {
-        PrintText(Explain(pdu));
-    } catch (const ConversionError &error) {
-        throw ToolError(DescribeFailure(error, ""));
-    }
-    return 0;
+    return PrintConverted(args, Explain);
 }
 
 } // namespace dlmstool

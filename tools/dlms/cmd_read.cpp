@@ -12,11 +12,11 @@ namespace dlmstool {
 namespace {
 
 const std::vector<OptionSpec> kSessionOptions = {
-    {"device", true},   {"baud", true},      {"format", true},   {"tcp", true},          {"wrapper", false},
-    {"client", true},   {"server", true},    {"server-size", true}, {"timeout", true},   {"gap", true},
-    {"retries", true},  {"max-time", true},  {"trace", false},   {"auth", true},         {"password", true},
-    {"ciphered", false}, {"systitle", true}, {"ek", true},       {"ak", true},           {"counter-file", true},
-    {"ic-floor", true}, {"max-pdu", true}};
+    {"device", true},    {"baud", true},     {"format", true},      {"tcp", true},     {"wrapper", false},
+    {"client", true},    {"server", true},   {"server-size", true}, {"timeout", true}, {"gap", true},
+    {"retries", true},   {"max-time", true}, {"trace", false},      {"auth", true},    {"password", true},
+    {"ciphered", false}, {"systitle", true}, {"ek", true},          {"ak", true},      {"counter-file", true},
+    {"ic-floor", true},  {"max-pdu", true}};
 
 std::vector<OptionSpec> With(std::initializer_list<OptionSpec> extra) {
     std::vector<OptionSpec> specs = kSessionOptions;
@@ -46,12 +46,17 @@ LinkSettings LinkFrom(const Options &o) {
 SessionSettings SessionFrom(const Options &o) {
     SessionSettings s;
     const std::string auth = o.Get("auth", "none");
-    if (auth == "none") s.Auth = ClientAuthentication::None;
-    else if (auth == "low") s.Auth = ClientAuthentication::Low;
-    else if (auth == "hls-gmac") s.Auth = ClientAuthentication::HighGmac;
-    else throw ToolError("--auth must be none, low or hls-gmac, not " + auth);
+    if (auth == "none")
+        s.Auth = ClientAuthentication::None;
+    else if (auth == "low")
+        s.Auth = ClientAuthentication::Low;
+    else if (auth == "hls-gmac")
+        s.Auth = ClientAuthentication::HighGmac;
+    else
+        throw ToolError("--auth must be none, low or hls-gmac, not " + auth);
     s.Password = o.Get("password", "");
-    if (s.Auth == ClientAuthentication::Low && s.Password.empty()) throw ToolError("--auth low needs --password");
+    if (s.Auth == ClientAuthentication::Low && s.Password.empty())
+        throw ToolError("--auth low needs --password");
     s.Ciphered = o.Has("ciphered");
     if (s.Ciphered || s.Auth == ClientAuthentication::HighGmac) {
         s.Own.SystemTitle = ParseHexOrThrow(o.Require("systitle"), "--systitle");
@@ -69,7 +74,8 @@ SessionSettings SessionFrom(const Options &o) {
 int RunSession(const Options &options, const std::string &requestXml) {
     LinkSettings link = LinkFrom(options);
     SessionSettings session = SessionFrom(options);
-    if (!session.Password.empty()) link.Secrets.emplace_back(session.Password.begin(), session.Password.end());
+    if (!session.Password.empty())
+        link.Secrets.emplace_back(session.Password.begin(), session.Password.end());
     const auto apduLink = OpenLink(link);
     Session association(*apduLink, session);
     association.Associate();
@@ -101,7 +107,8 @@ int ExchangeCommand(const Args &args) {
     const Options options(args, With({{"xml", true}}));
     std::string path = options.Get("xml", "");
     if (path.empty() && options.Positional().size() == 1) path = options.Positional()[0];
-    if (path.empty()) throw ToolError("exchange needs the request as an XML file (--xml FILE, or - for standard input)");
+    if (path.empty())
+        throw ToolError("exchange needs the request as an XML file (--xml FILE, or - for standard input)");
     return RunSession(options, ReadFileOrStdin(path));
 }
 

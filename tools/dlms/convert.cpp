@@ -62,13 +62,15 @@ std::string CaretDisplay(const std::string &text, int32_t position) {
     if (!shown.empty() && shown.back() == '\r') shown.pop_back();
     const size_t column = offset - lineStart + 1;
     std::string caret;
-    for (size_t i = 0; i + 1 < column && i < shown.size(); ++i) caret.push_back(shown[i] == '\t' ? '\t' : ' ');
+    for (size_t i = 0; i + 1 < column && i < shown.size(); ++i)
+        caret.push_back(shown[i] == '\t' ? '\t' : ' ');
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + "\n  " + shown + "\n  " +
            caret + "^";
 }
 
 std::string DescribeFailure(const ConversionError &error, const std::string &xml) {
-    if (!error.FromXml()) return std::string(error.what()) + " (after " + std::to_string(error.Position()) + " bytes)";
+    if (!error.FromXml())
+        return std::string(error.what()) + " (after " + std::to_string(error.Position()) + " bytes)";
     return std::string(error.what()) + "\nat " + CaretDisplay(xml, error.Position());
 }
 

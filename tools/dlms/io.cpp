@@ -23,10 +23,12 @@ std::string ReadFileOrStdin(const std::string &path) {
 }
 
 Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &file) {
-    if (!positional.empty() && !file.empty()) throw ToolError("give the PDU either as hex or with --file, not both");
+    if (!positional.empty() && !file.empty())
+        throw ToolError("give the PDU either as hex or with --file, not both");
     if (!positional.empty()) {
         std::string joined;
-        for (const auto &part : positional) joined += part;
+        for (const auto &part : positional)
+            joined += part;
         return ParseHexOrThrow(joined, "PDU");
     }
     const std::string content = ReadFileOrStdin(file.empty() ? "-" : file);

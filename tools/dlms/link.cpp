@@ -20,9 +20,9 @@ using Clock = std::chrono::steady_clock;
 class Channel {
 public:
     explicit Channel(const LinkSettings &settings)
-        : settings_(settings), transport_(settings.Tcp.empty()
-                                              ? OpenSerial(settings.Device, settings.Baud, settings.Format)
-                                              : ConnectTcp(settings.Tcp, settings.TimeoutMs)),
+        : settings_(settings),
+          transport_(settings.Tcp.empty() ? OpenSerial(settings.Device, settings.Baud, settings.Format)
+                                          : ConnectTcp(settings.Tcp, settings.TimeoutMs)),
           deadline_(Clock::now() + std::chrono::seconds(settings.MaxSeconds)) {}
 
     void Send(const uint8_t *data, size_t size) {
@@ -35,9 +35,11 @@ public:
     // One byte within the response time-out (first byte of an answer) or the gap; false once the
     // session's overall limit has passed.
     bool Receive(uint8_t &byte) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
         if (left <= 0) return false;
-        const int wait = static_cast<int>(std::min<long long>(left, awaitingFirst_ ? settings_.TimeoutMs : settings_.GapMs));
+        const int wait = static_cast<int>(
+            std::min<long long>(left, awaitingFirst_ ? settings_.TimeoutMs : settings_.GapMs));
         if (!transport_.ReadByte(byte, wait)) return false;
         awaitingFirst_ = false;
         if (settings_.Trace) received_.push_back(byte);
@@ -168,7 +170,8 @@ private:
 } // namespace
 
 std::unique_ptr<ApduLink> OpenLink(const LinkSettings &settings) {
-    if (settings.Device.empty() == settings.Tcp.empty()) throw ToolError("give exactly one of --device and --tcp");
+    if (settings.Device.empty() == settings.Tcp.empty())
+        throw ToolError("give exactly one of --device and --tcp");
     if (settings.Wrapper && settings.Tcp.empty()) throw ToolError("--wrapper needs --tcp");
     if (settings.Wrapper) return std::make_unique<WrapperLink>(settings);
     return std::make_unique<HdlcLink>(settings);
@@ -178,8 +181,8 @@ std::string MaskedHex(const Bytes &bytes, const std::vector<Bytes> &secrets) {
     std::string text = ToHex(bytes);
     for (const Bytes &secret : secrets) {
         if (secret.empty()) continue;
-        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()); it != bytes.end();
-             it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
+        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end());
+             it != bytes.end(); it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
             const size_t at = static_cast<size_t>(it - bytes.begin()) * 2;
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
                       text.begin() + static_cast<std::ptrdiff_t>(at + secret.size() * 2), '*');

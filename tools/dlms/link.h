@@ -15,19 +15,19 @@ namespace dlmstool {
 using Bytes = std::vector<uint8_t>;
 
 struct LinkSettings {
-    std::string Device;          // serial device, or
+    std::string Device; // serial device, or
     long Baud = 9600;
     std::string Format = "8N1";
-    std::string Tcp;             // HOST:PORT
-    bool Wrapper = false;        // TCP only: the wrapper instead of HDLC
+    std::string Tcp;      // HOST:PORT
+    bool Wrapper = false; // TCP only: the wrapper instead of HDLC
     uint8_t Client = 16;
     ServerAddress Server;
-    int TimeoutMs = 3000;        // for the first byte of an answer
-    int GapMs = 500;             // between two bytes of an answer
-    int Retries = 1;             // further attempts of the HDLC connect
-    int MaxSeconds = 120;        // the whole session
-    bool Trace = false;          // every frame in hexadecimal on standard error
-    std::vector<Bytes> Secrets;  // byte strings the trace shows as stars
+    int TimeoutMs = 3000;       // for the first byte of an answer
+    int GapMs = 500;            // between two bytes of an answer
+    int Retries = 1;            // further attempts of the HDLC connect
+    int MaxSeconds = 120;       // the whole session
+    bool Trace = false;         // every frame in hexadecimal on standard error
+    std::vector<Bytes> Secrets; // byte strings the trace shows as stars
 };
 
 class ApduLink {

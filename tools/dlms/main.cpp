@@ -18,18 +18,24 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"xml2pdu", dlmstool::Xml2Pdu, "XML (file or -) to PDU bytes: hex, or raw with --binary"},
-    {"pdu2xml", dlmstool::Pdu2Xml, "PDU (hex arguments, --file or standard input) to XML; --data for a bare Data value"},
+    {"pdu2xml", dlmstool::Pdu2Xml,
+     "PDU (hex arguments, --file or standard input) to XML; --data for a bare Data value"},
     {"explain", dlmstool::ExplainCommand, "the XML of a PDU with explanations as XML comments"},
-    {"cipher", dlmstool::CipherCommand, "protect an APDU: --sc --systitle --ek --ak (--ic N | --clock) [--wrap glo|ded|general-glo]"},
-    {"decipher", dlmstool::DecipherCommand, "unprotect a ciphered APDU or frame: --systitle --ek --ak [--xml]"},
+    {"cipher", dlmstool::CipherCommand,
+     "protect an APDU: --sc --systitle --ek --ak (--ic N | --clock) [--wrap glo|ded|general-glo]"},
+    {"decipher", dlmstool::DecipherCommand,
+     "unprotect a ciphered APDU or frame: --systitle --ek --ak [--xml]"},
     {"wrapkey", dlmstool::WrapKeyCommand, "RFC 3394 key wrap: --kek --key"},
-    {"read", dlmstool::ReadCommand, "read an attribute: --obis A.B.C.D.E.F --class N --attr N and the link options"},
-    {"exchange", dlmstool::ExchangeCommand, "send a request given as XML (--xml FILE) and print the response"},
+    {"read", dlmstool::ReadCommand,
+     "read an attribute: --obis A.B.C.D.E.F --class N --attr N and the link options"},
+    {"exchange", dlmstool::ExchangeCommand,
+     "send a request given as XML (--xml FILE) and print the response"},
 };
 
 void Usage(FILE *to) {
     std::fputs("usage: dlms COMMAND [options]   (docs/cli.md describes every option)\n", to);
-    for (const Command &c : kCommands) std::fprintf(to, "  %-9s %s\n", c.Name, c.Summary);
+    for (const Command &c : kCommands)
+        std::fprintf(to, "  %-9s %s\n", c.Name, c.Summary);
     std::fputs("link options of read and exchange:\n"
                "  --device PATH [--baud 9600] [--format 8N1] | --tcp HOST:PORT [--wrapper]\n"
                "  --client N (16)  --server UPPER[/LOWER] (1)  --server-size 1|2|4\n"

@@ -11,9 +11,15 @@ namespace {
 
 constexpr char kEnd[] = "\r\n";
 
-std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
-std::string Open(int level, const std::string &name) { return Indent(level) + "<" + name + ">" + kEnd; }
-std::string Close(int level, const std::string &name) { return Indent(level) + "</" + name + ">" + kEnd; }
+std::string Indent(int level) {
+    return std::string(static_cast<size_t>(level) * 2, ' ');
+}
+std::string Open(int level, const std::string &name) {
+    return Indent(level) + "<" + name + ">" + kEnd;
+}
+std::string Close(int level, const std::string &name) {
+    return Indent(level) + "</" + name + ">" + kEnd;
+}
 
 std::string Hex(uint64_t value, int digits) {
     char text[20];
@@ -48,17 +54,20 @@ LogicalName ParseLogicalName(const std::string &text) {
 }
 
 std::string InitiateRequestXml(uint16_t maxPdu) {
-    static const char *const kBits[] = {"Action", "SelectiveAccess", "Set", "Get", "BlockTransferWithGetOrRead"};
+    static const char *const kBits[] = {"Action", "SelectiveAccess", "Set", "Get",
+                                        "BlockTransferWithGetOrRead"};
     std::string xml = Open(0, "InitiateRequest") + ValueElement(1, "ProposedDlmsVersionNumber", "06") +
                       Open(1, "ProposedConformance");
-    for (const char *bit : kBits) xml += Indent(2) + "<ConformanceBit Name=\"" + bit + "\" />" + kEnd;
+    for (const char *bit : kBits)
+        xml += Indent(2) + "<ConformanceBit Name=\"" + bit + "\" />" + kEnd;
     return xml + Close(1, "ProposedConformance") + ValueElement(1, "ProposedMaxPduSize", Hex(maxPdu, 4)) +
            Close(0, "InitiateRequest");
 }
 
 std::string AssociationRequest(const AssociationRequestXml &request) {
-    std::string xml = Open(0, "AssociationRequest") +
-                      ValueElement(1, "ApplicationContextName", request.Ciphered ? "LN_WITH_CIPHERING" : "LN");
+    std::string xml =
+        Open(0, "AssociationRequest") +
+        ValueElement(1, "ApplicationContextName", request.Ciphered ? "LN_WITH_CIPHERING" : "LN");
     if (!request.CallingTitle.empty()) xml += ValueElement(1, "CallingAPTitle", ToHex(request.CallingTitle));
     if (!request.Mechanism.empty()) {
         xml += ValueElement(1, "SenderACSERequirements", "1");
@@ -79,15 +88,17 @@ std::string AssociationRequest(const AssociationRequestXml &request) {
 }
 
 std::string GetRequestNormal(uint8_t invoke, uint16_t classId, const LogicalName &name, uint8_t attribute) {
-    return Open(0, "GetRequest") + Open(1, "GetRequestNormal") + ValueElement(2, "InvokeIdAndPriority", Hex(invoke, 2)) +
-           Descriptor(2, "AttributeDescriptor", classId, name, "AttributeId", attribute) + Close(1, "GetRequestNormal") +
-           Close(0, "GetRequest");
+    return Open(0, "GetRequest") + Open(1, "GetRequestNormal") +
+           ValueElement(2, "InvokeIdAndPriority", Hex(invoke, 2)) +
+           Descriptor(2, "AttributeDescriptor", classId, name, "AttributeId", attribute) +
+           Close(1, "GetRequestNormal") + Close(0, "GetRequest");
 }
 
 std::string GetRequestNextBlock(uint8_t invoke, uint32_t block) {
     return Open(0, "GetRequest") + Open(1, "GetRequestForNextDataBlock") +
-           ValueElement(2, "InvokeIdAndPriority", Hex(invoke, 2)) + ValueElement(2, "BlockNumber", Hex(block, 8)) +
-           Close(1, "GetRequestForNextDataBlock") + Close(0, "GetRequest");
+           ValueElement(2, "InvokeIdAndPriority", Hex(invoke, 2)) +
+           ValueElement(2, "BlockNumber", Hex(block, 8)) + Close(1, "GetRequestForNextDataBlock") +
+           Close(0, "GetRequest");
 }
 
 std::string ActionRequestNormal(uint8_t invoke, uint16_t classId, const LogicalName &name, uint8_t method,
@@ -96,7 +107,8 @@ std::string ActionRequestNormal(uint8_t invoke, uint16_t classId, const LogicalN
                       ValueElement(2, "InvokeIdAndPriority", Hex(invoke, 2)) +
                       Descriptor(2, "MethodDescriptor", classId, name, "MethodId", method);
     if (octetStringParameter)
-        xml += Open(2, "MethodInvocationParameters") + ValueElement(3, "OctetString", ToHex(*octetStringParameter)) +
+        xml += Open(2, "MethodInvocationParameters") +
+               ValueElement(3, "OctetString", ToHex(*octetStringParameter)) +
                Close(2, "MethodInvocationParameters");
     return xml + Close(1, "ActionRequestNormal") + Close(0, "ActionRequest");
 }

@@ -20,11 +20,11 @@ LogicalName ParseLogicalName(const std::string &text);
 std::string InitiateRequestXml(uint16_t maxPdu);
 
 struct AssociationRequestXml {
-    bool Ciphered = false;                 // application context LN_WITH_CIPHERING
-    std::string Mechanism;                 // "", "LOW_SECURITY" or "HIGH_SECURITY_GMAC"
-    Bytes CallingTitle;                    // left out when empty
-    Bytes AuthenticationValue;             // password or challenge; left out when empty
-    std::string UserInformation;           // an InitiateRequest or glo_InitiateRequest element
+    bool Ciphered = false;       // application context LN_WITH_CIPHERING
+    std::string Mechanism;       // "", "LOW_SECURITY" or "HIGH_SECURITY_GMAC"
+    Bytes CallingTitle;          // left out when empty
+    Bytes AuthenticationValue;   // password or challenge; left out when empty
+    std::string UserInformation; // an InitiateRequest or glo_InitiateRequest element
 };
 std::string AssociationRequest(const AssociationRequestXml &request);
 

@@ -21,7 +21,8 @@ constexpr uint8_t kExceptionResponse = 0xD8;
 Bytes Challenge() {
     std::random_device device;
     Bytes challenge(16);
-    for (auto &b : challenge) b = static_cast<uint8_t>(device());
+    for (auto &b : challenge)
+        b = static_cast<uint8_t>(device());
     return challenge;
 }
 
@@ -36,7 +37,8 @@ Bytes Encode(const std::string &xml, const char *what) {
     try {
         return XmlToBytes(xml);
     } catch (const ConversionError &error) {
-        throw ToolError(std::string("the converter cannot turn the ") + what + " into a PDU: " + error.what());
+        throw ToolError(std::string("the converter cannot turn the ") + what +
+                        " into a PDU: " + error.what());
     }
 }
 
@@ -44,8 +46,8 @@ std::string Decode(const Bytes &pdu, const char *what) {
     try {
         return BytesToXml(pdu);
     } catch (const ConversionError &error) {
-        throw ToolError(std::string("the converter cannot turn the meter's ") + what + " into XML: " + error.what() +
-                        " (PDU " + ToHex(pdu) + ")");
+        throw ToolError(std::string("the converter cannot turn the meter's ") + what +
+                        " into XML: " + error.what() + " (PDU " + ToHex(pdu) + ")");
     }
 }
 
@@ -56,7 +58,8 @@ std::string Refusal(const std::string &xml) {
                        Annotate("AssociationResult", result) + ")";
     for (const char *source : {"ACSEServiceUser", "ACSEServiceProvider"})
         if (const auto diagnostic = FindValue(xml, source))
-            text += ", " + std::string(source) + " diagnostic " + *diagnostic + " (" + Annotate(source, *diagnostic) + ")";
+            text += ", " + std::string(source) + " diagnostic " + *diagnostic + " (" +
+                    Annotate(source, *diagnostic) + ")";
     const auto lines = SplitLines(xml);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         const auto parsed = ParseXmlLine(lines[i]);
@@ -72,7 +75,8 @@ std::string Refusal(const std::string &xml) {
 Session::Session(ApduLink &link, SessionSettings settings) : link_(link), settings_(std::move(settings)) {
     const bool keyed = settings_.Ciphered || settings_.Auth == ClientAuthentication::HighGmac;
     if (keyed) {
-        if (settings_.Own.SystemTitle.size() != 8) throw ToolError("ciphering and HLS-GMAC need --systitle (8 bytes)");
+        if (settings_.Own.SystemTitle.size() != 8)
+            throw ToolError("ciphering and HLS-GMAC need --systitle (8 bytes)");
         counters_.emplace(settings_.CounterFile.empty() ? DefaultCounterPath() : settings_.CounterFile);
         fingerprint_ = KeyFingerprint(settings_.Own.EncryptionKey, settings_.Own.AuthenticationKey);
     }
@@ -101,11 +105,12 @@ Bytes Session::Send(const Bytes &apdu) {
     if (response.empty()) throw ToolError("the meter answered with an empty APDU");
     if (response[0] == kExceptionResponse) {
         if (response.size() >= 7 && response[2] == 6 && counters_) {
-            const uint32_t expected = static_cast<uint32_t>(response[3]) << 24 | response[4] << 16 |
-                                      response[5] << 8 | response[6];
+            const uint32_t expected =
+                static_cast<uint32_t>(response[3]) << 24 | response[4] << 16 | response[5] << 8 | response[6];
             counters_->RaiseTo(ToHex(settings_.Own.SystemTitle), fingerprint_, expected);
-            throw ToolError("the meter refused the invocation counter: it expects " + std::to_string(expected) +
-                            " or higher (recorded in " + counters_->Path() + "; run again)");
+            throw ToolError("the meter refused the invocation counter: it expects " +
+                            std::to_string(expected) + " or higher (recorded in " + counters_->Path() +
+                            "; run again)");
         }
         throw ToolError("the meter answered with an exception: " + DescribeException(response));
     }
@@ -138,27 +143,29 @@ void Session::Associate() {
     request.UserInformation = initiate;
     const Bytes aare = link_.Exchange(Encode(AssociationRequest(request), "AARQ"));
     const std::string xml = Decode(aare, "AARE");
-    if (!HasElement(xml, "AssociationResponse")) throw ToolError("the meter did not answer the AARQ with an AARE");
+    if (!HasElement(xml, "AssociationResponse"))
+        throw ToolError("the meter did not answer the AARQ with an AARE");
     if (FindValue(xml, "AssociationResult") != "00") throw ToolError(Refusal(xml));
     if (settings_.Ciphered || settings_.Auth == ClientAuthentication::HighGmac)
         serverTitle_ = HexValue(xml, "RespondingAPTitle", "responding AP title (the meter's system title)");
     if (settings_.Ciphered) {
         const Bytes frame = HexValue(xml, "glo_InitiateResponse", "ciphered InitiateResponse");
-        const std::string response = Decode(dlmstool::Unprotect(frame, serverTitle_, settings_.Own), "InitiateResponse");
+        const std::string response =
+            Decode(dlmstool::Unprotect(frame, serverTitle_, settings_.Own), "InitiateResponse");
         if (!HasElement(response, "InitiateResponse")) throw ToolError("the meter sent no InitiateResponse");
     } else if (!HasElement(xml, "InitiateResponse")) {
         throw ToolError("the meter's AARE carries no InitiateResponse");
     }
     if (settings_.Auth == ClientAuthentication::HighGmac) {
-        serverChallenge_ = HexValue(xml, "RespondingAuthenticationValue", "challenge (responding authentication value)");
+        serverChallenge_ =
+            HexValue(xml, "RespondingAuthenticationValue", "challenge (responding authentication value)");
         Authenticate();
     }
 }
 
 void Session::Authenticate() {
     const Bytes answer = GmacResponse(serverChallenge_, settings_.Own, NextCounter());
-    const std::string request =
-        ActionRequestNormal(settings_.Invoke, 15, kAssociationName, 1, answer);
+    const std::string request = ActionRequestNormal(settings_.Invoke, 15, kAssociationName, 1, answer);
     const std::string xml = Decode(Send(Encode(request, "ActionRequest")), "ActionResponse");
     if (FindValue(xml, "Result") != "Success")
         throw ToolError("HLS-GMAC: the meter did not accept our answer to its challenge (" +
@@ -166,7 +173,8 @@ void Session::Authenticate() {
     const auto proof = FindValue(xml, "OctetString");
     if (!proof) throw ToolError("HLS-GMAC: the meter returned no answer to our challenge");
     if (!CheckGmacResponse(ParseHexOrThrow(*proof, "f(CtoS)"), challenge_, serverTitle_, settings_.Own))
-        throw ToolError("HLS-GMAC: the meter's answer to our challenge is wrong (wrong keys, or not this meter)");
+        throw ToolError(
+            "HLS-GMAC: the meter's answer to our challenge is wrong (wrong keys, or not this meter)");
 }
 
 std::string Session::Request(const std::string &requestXml) {
@@ -189,12 +197,14 @@ std::string Session::FollowBlocks(std::string xml, uint8_t invoke) {
         const uint32_t block = static_cast<uint32_t>(
             ParseInt("0x" + FindValue(xml, "BlockNumber").value_or(""), "block number", 0, 0xFFFFFFFF));
         if (block != expected)
-            throw ToolError("data block " + std::to_string(block) + " received, expected " + std::to_string(expected));
+            throw ToolError("data block " + std::to_string(block) + " received, expected " +
+                            std::to_string(expected));
         const Bytes raw = HexValue(xml, "RawData", "raw data of a data block");
         value.insert(value.end(), raw.begin(), raw.end());
         if (FindValue(xml, "LastBlock") != "00") break;
         xml = Decode(Send(Encode(GetRequestNextBlock(invoke, block), "GetRequest")), "response");
-        if (!HasElement(xml, "GetResponseWithDataBlock")) throw ToolError("the meter ended the data blocks early");
+        if (!HasElement(xml, "GetResponseWithDataBlock"))
+            throw ToolError("the meter ended the data blocks early");
     }
     Bytes whole(4 + value.size());
     whole[0] = 0xC4; // Get-Response-Normal with the joined Data
@@ -208,8 +218,7 @@ std::string Session::FollowBlocks(std::string xml, uint8_t invoke) {
 void Session::Release() {
     try {
         link_.Exchange(Encode(ReleaseRequest(), "RLRQ"));
-    } catch (const ToolError &) {
-    }
+    } catch (const ToolError &) {}
 }
 
 } // namespace dlmstool

@@ -21,10 +21,10 @@ struct SessionSettings {
     ClientAuthentication Auth = ClientAuthentication::None;
     std::string Password;
     bool Ciphered = false;
-    SecuritySetup Own;              // the client's system title and the keys
-    std::string CounterFile;        // for ciphering and HLS
-    uint32_t CounterFloor = 0;      // the lowest counter to send
-    uint16_t MaxPdu = 0xFFFF;       // proposed client maximum receive PDU size
+    SecuritySetup Own;         // the client's system title and the keys
+    std::string CounterFile;   // for ciphering and HLS
+    uint32_t CounterFloor = 0; // the lowest counter to send
+    uint16_t MaxPdu = 0xFFFF;  // proposed client maximum receive PDU size
     uint8_t Invoke = 0xC1;
 };
 

@@ -5,7 +5,8 @@ namespace dlmstool {
 std::optional<XmlLine> ParseXmlLine(const std::string &line) {
     XmlLine parsed;
     size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
     parsed.Indent = line.substr(0, i);
     if (i >= line.size() || line[i] != '<') return std::nullopt;
     ++i;
@@ -14,10 +15,12 @@ std::optional<XmlLine> ParseXmlLine(const std::string &line) {
         ++i;
     }
     const size_t nameStart = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '>' && line[i] != '/') ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '>' && line[i] != '/')
+        ++i;
     parsed.Name = line.substr(nameStart, i - nameStart);
     if (parsed.Name.empty() || parsed.Name[0] == '!') return std::nullopt;
-    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
     const size_t eq = line.find('=', i);
     if (eq != std::string::npos && line.find('>', i) > eq) {
         parsed.Attribute = line.substr(i, eq - i);

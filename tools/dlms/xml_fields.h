@@ -11,10 +11,10 @@ namespace dlmstool {
 // One line of the converter's XML, taken apart.
 struct XmlLine {
     std::string Indent;
-    std::string Name;       // element name, without "/" for a stop tag
+    std::string Name; // element name, without "/" for a stop tag
     bool StopTag = false;
-    std::string Attribute;  // name of the attribute, empty when there is none
-    std::string Value;      // its text
+    std::string Attribute; // name of the attribute, empty when there is none
+    std::string Value;     // its text
 };
 
 // Splits a line; nothing when it is not a tag line.

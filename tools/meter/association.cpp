@@ -34,7 +34,8 @@ Bytes ObjectIdentifier(uint8_t arc, uint8_t number) {
 
 // The last byte of a DLMS object identifier under the given arc.
 uint8_t OidNumber(const Bytes &oid, uint8_t arc) {
-    if (oid.size() != 7 || !std::equal(std::begin(kOidPrefix), std::end(kOidPrefix), oid.begin()) || oid[5] != arc)
+    if (oid.size() != 7 || !std::equal(std::begin(kOidPrefix), std::end(kOidPrefix), oid.begin()) ||
+        oid[5] != arc)
         throw ToolError("AARQ: unknown object identifier");
     return oid[6];
 }
@@ -58,12 +59,23 @@ AssociationRequest ParseAssociationRequest(const Bytes &apdu) {
         const uint8_t tag = reader.U8();
         const Bytes content = reader.Take(reader.Length());
         switch (tag) {
-        case 0xA1: request.Context = OidNumber(Inner(content, 0x06), 1); break;
-        case 0xA6: request.CallingTitle = Inner(content, 0x04); break;
-        case 0x8B: request.Mechanism = OidNumber(content, 2); break;
-        case 0xAC: request.CallingAuthentication = Inner(content, 0x80); break;
-        case 0xBE: request.UserInformation = Inner(content, 0x04); break;
-        default: break; // fields the meter does not look at
+        case 0xA1:
+            request.Context = OidNumber(Inner(content, 0x06), 1);
+            break;
+        case 0xA6:
+            request.CallingTitle = Inner(content, 0x04);
+            break;
+        case 0x8B:
+            request.Mechanism = OidNumber(content, 2);
+            break;
+        case 0xAC:
+            request.CallingAuthentication = Inner(content, 0x80);
+            break;
+        case 0xBE:
+            request.UserInformation = Inner(content, 0x04);
+            break;
+        default:
+            break; // fields the meter does not look at
         }
     }
     return request;
@@ -79,7 +91,8 @@ InitiateRequest ParseInitiateRequest(const Bytes &apdu) {
     request.Version = reader.U8();
     if (reader.U8() != 0x5F) throw ToolError("InitiateRequest: conformance block expected");
     if (reader.U8() != 0x1F) throw ToolError("InitiateRequest: conformance block expected");
-    if (reader.U8() != 0x04 || reader.U8() != 0x00) throw ToolError("InitiateRequest: conformance block of 24 bits expected");
+    if (reader.U8() != 0x04 || reader.U8() != 0x00)
+        throw ToolError("InitiateRequest: conformance block of 24 bits expected");
     request.Conformance = static_cast<uint32_t>(reader.U8()) << 16;
     request.Conformance |= static_cast<uint32_t>(reader.U16());
     request.MaxPdu = reader.U16();
@@ -87,18 +100,32 @@ InitiateRequest ParseInitiateRequest(const Bytes &apdu) {
 }
 
 Bytes BuildInitiateResponse(uint32_t conformance, uint16_t maxPdu) {
-    return {0x08, 0x00, 0x06, 0x5F, 0x1F, 0x04, 0x00, static_cast<uint8_t>(conformance >> 16),
-            static_cast<uint8_t>(conformance >> 8), static_cast<uint8_t>(conformance),
-            static_cast<uint8_t>(maxPdu >> 8), static_cast<uint8_t>(maxPdu), 0x00, 0x07};
+    return {0x08,
+            0x00,
+            0x06,
+            0x5F,
+            0x1F,
+            0x04,
+            0x00,
+            static_cast<uint8_t>(conformance >> 16),
+            static_cast<uint8_t>(conformance >> 8),
+            static_cast<uint8_t>(conformance),
+            static_cast<uint8_t>(maxPdu >> 8),
+            static_cast<uint8_t>(maxPdu),
+            0x00,
+            0x07};
 }
 
-Bytes BuildConfirmedServiceError(uint8_t choice, uint8_t value) { return {0x0E, 0x01, choice, value}; }
+Bytes BuildConfirmedServiceError(uint8_t choice, uint8_t value) {
+    return {0x0E, 0x01, choice, value};
+}
 
 Bytes BuildAssociationResponse(const AssociationResponse &response) {
     Bytes content;
     Field(content, 0xA1, Wrapped(0x06, ObjectIdentifier(1, response.Context)));
     Field(content, 0xA2, Wrapped(0x02, {response.Result}));
-    Field(content, 0xA3, Wrapped(response.ProviderDiagnostic ? 0xA2 : 0xA1, Wrapped(0x02, {response.Diagnostic})));
+    Field(content, 0xA3,
+          Wrapped(response.ProviderDiagnostic ? 0xA2 : 0xA1, Wrapped(0x02, {response.Diagnostic})));
     if (!response.RespondingTitle.empty()) Field(content, 0xA4, Wrapped(0x04, response.RespondingTitle));
     if (response.Mechanism) {
         Field(content, 0x88, {0x07, 0x80}); // responder ACSE requirements: authentication

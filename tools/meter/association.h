@@ -15,7 +15,9 @@ inline constexpr uint8_t kContextLn = 1, kContextLnCiphered = 3;
 inline constexpr uint8_t kMechanismNone = 0, kMechanismLow = 1, kMechanismGmac = 5;
 
 // Conformance bits as a 24-bit number, bit 0 of the block being 0x800000.
-inline constexpr uint32_t ConformanceBit(unsigned bit) { return 0x800000u >> bit; }
+inline constexpr uint32_t ConformanceBit(unsigned bit) {
+    return 0x800000u >> bit;
+}
 
 struct AssociationRequest {
     std::optional<uint8_t> Context;
@@ -44,13 +46,13 @@ Bytes BuildConfirmedServiceError(uint8_t choice, uint8_t value);
 
 struct AssociationResponse {
     uint8_t Context = kContextLn;
-    uint8_t Result = 0;            // 0 accepted, 1 rejected permanently
+    uint8_t Result = 0;              // 0 accepted, 1 rejected permanently
     bool ProviderDiagnostic = false; // the diagnostic is an acse-service-provider one
     uint8_t Diagnostic = 0;
-    Bytes RespondingTitle;         // left out when empty
+    Bytes RespondingTitle; // left out when empty
     std::optional<uint8_t> Mechanism;
     Bytes RespondingAuthentication; // left out when empty
-    Bytes UserInformation;         // left out when empty
+    Bytes UserInformation;          // left out when empty
 };
 
 // The AARE, tag 0x61 included.

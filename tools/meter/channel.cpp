@@ -27,7 +27,9 @@ using dlmstool::ToolError;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+    stopRequested = 1;
+}
 
 void InstallSignals() {
     struct sigaction action {};
@@ -38,7 +40,9 @@ void InstallSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string SystemError(const std::string &what) { return what + ": " + std::strerror(errno); }
+std::string SystemError(const std::string &what) {
+    return what + ": " + std::strerror(errno);
+}
 
 void WriteAll(int fd, const Bytes &bytes) {
     size_t done = 0;
@@ -59,18 +63,22 @@ class Session {
 public:
     Session(MeterEngine &engine, const MeterConfig &config, const ServeOptions &options)
         : engine_(engine), config_(config), options_(options),
-          hdlc_(config.Address, config.ClientAddress, config.MaxInfo, config.Window,
-                [this](const Bytes &request) { return engine_.Handle(request); },
-                [this] { engine_.EndAssociation(); }) {}
+          hdlc_(
+              config.Address, config.ClientAddress, config.MaxInfo, config.Window,
+              [this](const Bytes &request) { return engine_.Handle(request); },
+              [this] { engine_.EndAssociation(); }) {}
 
     Bytes Receive(const uint8_t *data, size_t size) {
         Bytes out;
         switch (options_.Misbehave) {
-        case Misbehaviour::Silent: return out;
-        case Misbehaviour::Garbage:
-            for (size_t i = 0; i < size + 8; ++i) out.push_back(static_cast<uint8_t>(std::rand()));
+        case Misbehaviour::Silent:
             return out;
-        case Misbehaviour::None: break;
+        case Misbehaviour::Garbage:
+            for (size_t i = 0; i < size + 8; ++i)
+                out.push_back(static_cast<uint8_t>(std::rand()));
+            return out;
+        case Misbehaviour::None:
+            break;
         }
         if (!options_.Wrapper) {
             hdlc_.Receive(data, size, out);
@@ -150,7 +158,8 @@ void ServeTcp(const MeterConfig &config, const ServeOptions &options) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(options.TcpPort));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(listener, 4) != 0)
         throw ToolError(SystemError("cannot listen on 127.0.0.1:" + std::to_string(options.TcpPort)));
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);

@@ -12,7 +12,7 @@ enum class Misbehaviour { None, Silent, Garbage };
 
 struct ServeOptions {
     bool Pty = false;
-    int TcpPort = 0;  // 0 with Pty false: an ephemeral port
+    int TcpPort = 0; // 0 with Pty false: an ephemeral port
     bool Wrapper = false;
     Misbehaviour Misbehave = Misbehaviour::None;
 };

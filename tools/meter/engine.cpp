@@ -28,10 +28,12 @@ constexpr uint8_t kNoReason = 1, kContextNotSupported = 2, kCallingTitleNotRecog
 constexpr uint8_t kNoLongGetInProgress = 16, kDataBlockNumberInvalid = 19;
 constexpr uint32_t kSupportedConformance = ConformanceBit(11) | ConformanceBit(19) | ConformanceBit(20) |
                                            ConformanceBit(23); // block transfer with get, get, set, action
-constexpr size_t kCipherOverhead = 1 + 3 + 5 + 12;   // tag, length, security header, tag
+constexpr size_t kCipherOverhead = 1 + 3 + 5 + 12;             // tag, length, security header, tag
 constexpr size_t kBlockHeader = 1 + 1 + 1 + 1 + 4 + 1 + 3;
 
-Bytes Exception(uint8_t state, uint8_t service) { return {kExceptionResponse, state, service}; }
+Bytes Exception(uint8_t state, uint8_t service) {
+    return {kExceptionResponse, state, service};
+}
 
 LogicalName NameOf(const Bytes &bytes) {
     LogicalName name{};
@@ -53,17 +55,42 @@ Descriptor ReadDescriptor(ByteReader &reader) {
     return d;
 }
 
+// The head of a request: tag, kind and invoke id; for the normal kind (1) also the descriptor.
+struct Head {
+    uint8_t Kind = 0;
+    uint8_t Invoke = 0;
+    Descriptor Target{};
+};
+
+Head ReadHead(ByteReader &reader) {
+    reader.U8();
+    Head head;
+    head.Kind = reader.U8();
+    head.Invoke = reader.U8();
+    if (head.Kind == 1) head.Target = ReadDescriptor(reader);
+    return head;
+}
+
+Bytes BlockFailure(uint8_t invoke, uint32_t block, uint8_t code) {
+    Bytes answer{kGetResponse, 0x02, invoke, 0x01};
+    Append32(answer, block);
+    answer.insert(answer.end(), {0x01, code});
+    return answer;
+}
+
 Bytes RandomChallenge() {
     std::random_device device;
     Bytes challenge(16);
-    for (auto &b : challenge) b = static_cast<uint8_t>(device());
+    for (auto &b : challenge)
+        b = static_cast<uint8_t>(device());
     return challenge;
 }
 
 } // namespace
 
 MeterEngine::MeterEngine(MeterConfig config, ObjectModel::Clock clock)
-    : config_(std::move(config)), model_(config_.ProfileEntries, std::move(clock)), counter_(config_.FirstCounter) {}
+    : config_(std::move(config)), model_(config_.ProfileEntries, std::move(clock)),
+      counter_(config_.FirstCounter) {}
 
 void MeterEngine::EndAssociation() {
     associated_ = authenticated_ = false;
@@ -80,7 +107,8 @@ Bytes MeterEngine::Handle(const Bytes &request) {
     if (request.empty()) return {};
     try {
         switch (request[0]) {
-        case 0x60: return Associate(request);
+        case 0x60:
+            return Associate(request);
         case 0x62:
             EndAssociation();
             return {0x63, 0x03, 0x80, 0x01, 0x00};
@@ -90,7 +118,8 @@ Bytes MeterEngine::Handle(const Bytes &request) {
             if (!associated_ || config_.Ciphered) return Exception(kServiceNotAllowed, kOperationNotPossible);
             return Plain(request);
         default:
-            if (dlmstool::PlainTagOf(request[0]) && dlmstool::GloTag(*dlmstool::PlainTagOf(request[0])) == request[0])
+            if (dlmstool::PlainTagOf(request[0]) &&
+                dlmstool::GloTag(*dlmstool::PlainTagOf(request[0])) == request[0])
                 return Ciphered(request);
             return Exception(kServiceUnknown, kServiceNotSupported);
         }
@@ -126,10 +155,10 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
     const bool needsTitle = config_.Ciphered || mechanism == kMechanismGmac;
     if (needsTitle && request.CallingTitle.size() != 8) return Reject(kCallingTitleNotRecognized);
     const Bytes secret = request.CallingAuthentication.value_or(Bytes{});
-    if (mechanism == kMechanismLow &&
-        secret != Bytes(config_.Password.begin(), config_.Password.end()))
+    if (mechanism == kMechanismLow && secret != Bytes(config_.Password.begin(), config_.Password.end()))
         return Reject(kAuthenticationFailure);
-    if (mechanism == kMechanismGmac && (secret.size() < 8 || secret.size() > 64)) return Reject(kAuthenticationFailure);
+    if (mechanism == kMechanismGmac && (secret.size() < 8 || secret.size() > 64))
+        return Reject(kAuthenticationFailure);
     if (!request.UserInformation || request.UserInformation->empty()) return Reject(kNoReason);
 
     Bytes initiate = *request.UserInformation;
@@ -144,7 +173,8 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
             lastClientCounter_ = counter;
             securityControl_ = static_cast<uint8_t>(frame[0] & 0x30);
         } catch (const ToolError &) {
-            return Reject(kNoReason, BuildConfirmedServiceError(0, 6)); // application-reference: deciphering error
+            return Reject(kNoReason,
+                          BuildConfirmedServiceError(0, 6)); // application-reference: deciphering error
         }
     }
     InitiateRequest initiateRequest;
@@ -165,8 +195,8 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
     Bytes initiateResponse = BuildInitiateResponse(conformance, static_cast<uint16_t>(config_.MaxPdu));
     if (config_.Ciphered)
         initiateResponse = dlmstool::WrapCiphered(
-            0x28, dlmstool::Protect(securityControl_ ? securityControl_ : 0x30, initiateResponse, config_.Security,
-                                    NextCounter()));
+            0x28, dlmstool::Protect(securityControl_ ? securityControl_ : 0x30, initiateResponse,
+                                    config_.Security, NextCounter()));
     response.UserInformation = initiateResponse;
     if (mechanism == kMechanismGmac) {
         response.Mechanism = mechanism;
@@ -211,35 +241,30 @@ Bytes MeterEngine::Ciphered(const Bytes &request) {
 
 Bytes MeterEngine::Plain(const Bytes &request) {
     switch (request[0]) {
-    case kGetRequest: return Get(request);
-    case kSetRequest: return Set(request);
-    default: return Action(request);
+    case kGetRequest:
+        return Get(request);
+    case kSetRequest:
+        return Set(request);
+    default:
+        return Action(request);
     }
 }
 
 Bytes MeterEngine::Get(const Bytes &request) {
     ByteReader reader(request, "GetRequest");
-    reader.U8();
-    const uint8_t kind = reader.U8(), invoke = reader.U8();
-    if (kind == 2) {
+    const Head head = ReadHead(reader);
+    const uint8_t invoke = head.Invoke;
+    if (head.Kind == 2) {
         const uint32_t block = reader.U32();
-        if (pending_.empty()) {
-            Bytes answer{kGetResponse, 0x02, invoke, 0x01};
-            Append32(answer, block);
-            answer.insert(answer.end(), {0x01, kNoLongGetInProgress});
-            return answer;
-        }
+        if (pending_.empty()) return BlockFailure(invoke, block, kNoLongGetInProgress);
         if (block != blockNumber_) {
             pending_.clear();
-            Bytes answer{kGetResponse, 0x02, invoke, 0x01};
-            Append32(answer, block);
-            answer.insert(answer.end(), {0x01, kDataBlockNumberInvalid});
-            return answer;
+            return BlockFailure(invoke, block, kDataBlockNumberInvalid);
         }
         return NextBlock(invoke);
     }
-    if (kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
-    const Descriptor d = ReadDescriptor(reader);
+    if (head.Kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
+    const Descriptor &d = head.Target;
     GetResult result = authenticated_ ? model_.Get(d.ClassId, d.Name, d.Id) : GetResult{kReadWriteDenied, {}};
     if (result.Code != kSuccess) return {kGetResponse, 0x01, invoke, 0x01, result.Code};
     const size_t overhead = config_.Ciphered ? kCipherOverhead : 0;
@@ -272,27 +297,28 @@ Bytes MeterEngine::NextBlock(uint8_t invoke) {
 
 Bytes MeterEngine::Set(const Bytes &request) {
     ByteReader reader(request, "SetRequest");
-    reader.U8();
-    const uint8_t kind = reader.U8(), invoke = reader.U8();
-    if (kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
-    const Descriptor d = ReadDescriptor(reader);
-    if (reader.U8() != 0) return {kSetResponse, 0x01, invoke, kReadWriteDenied}; // no selective access
+    const Head head = ReadHead(reader);
+    if (head.Kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
+    if (reader.U8() != 0) return {kSetResponse, 0x01, head.Invoke, kReadWriteDenied}; // no selective access
     const Bytes value = reader.Take(reader.Remaining());
-    const uint8_t code = authenticated_ ? model_.Set(d.ClassId, d.Name, d.Id, value) : uint8_t{kReadWriteDenied};
-    return {kSetResponse, 0x01, invoke, code};
+    const uint8_t code = authenticated_
+                             ? model_.Set(head.Target.ClassId, head.Target.Name, head.Target.Id, value)
+                             : uint8_t{kReadWriteDenied};
+    return {kSetResponse, 0x01, head.Invoke, code};
 }
 
 Bytes MeterEngine::Action(const Bytes &request) {
     ByteReader reader(request, "ActionRequest");
-    reader.U8();
-    const uint8_t kind = reader.U8(), invoke = reader.U8();
-    if (kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
-    const Descriptor d = ReadDescriptor(reader);
+    const Head head = ReadHead(reader);
+    if (head.Kind != 1) return Exception(kServiceUnknown, kServiceNotSupported);
     const Bytes parameters = reader.U8() != 0 ? reader.Take(reader.Remaining()) : Bytes{};
-    if (d.ClassId == kAssociationClass && d.Name == kAssociationName && d.Id == 1)
-        return ReplyToChallenge(invoke, parameters);
-    const uint8_t code = authenticated_ ? model_.Action(d.ClassId, d.Name, d.Id, parameters) : uint8_t{kReadWriteDenied};
-    return {kActionResponse, 0x01, invoke, code, 0x00};
+    if (head.Target.ClassId == kAssociationClass && head.Target.Name == kAssociationName &&
+        head.Target.Id == 1)
+        return ReplyToChallenge(head.Invoke, parameters);
+    const uint8_t code =
+        authenticated_ ? model_.Action(head.Target.ClassId, head.Target.Name, head.Target.Id, parameters)
+                       : uint8_t{kReadWriteDenied};
+    return {kActionResponse, 0x01, head.Invoke, code, 0x00};
 }
 
 Bytes MeterEngine::ReplyToChallenge(uint8_t invoke, const Bytes &parameters) {

@@ -14,7 +14,8 @@ namespace dlmsmeter {
 
 class MeterEngine {
 public:
-    explicit MeterEngine(MeterConfig config, ObjectModel::Clock clock = [] { return std::time(nullptr); });
+    explicit MeterEngine(
+        MeterConfig config, ObjectModel::Clock clock = [] { return std::time(nullptr); });
 
     Bytes Handle(const Bytes &request);
     // The link went down or came up: the association ends. The invocation counters stay.

@@ -12,13 +12,16 @@ using sextant::FrameKind;
 constexpr uint8_t kRequestLlc[] = {0xE6, 0xE6, 0x00};
 constexpr uint8_t kResponseLlc[] = {0xE6, 0xE7, 0x00};
 
-uint8_t Next(uint8_t sequence) { return static_cast<uint8_t>((sequence + 1) & 7); }
+uint8_t Next(uint8_t sequence) {
+    return static_cast<uint8_t>((sequence + 1) & 7);
+}
 
 // One link parameter of the UA: identifier, length, value most significant byte first.
 void Parameter(Bytes &out, uint8_t id, uint32_t value, size_t width) {
     out.push_back(id);
     out.push_back(static_cast<uint8_t>(width));
-    for (size_t i = width; i-- > 0;) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (size_t i = width; i-- > 0;)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 Bytes LinkParameters(unsigned maxInfo, unsigned window) {
@@ -37,7 +40,8 @@ Bytes LinkParameters(unsigned maxInfo, unsigned window) {
 
 HdlcServer::HdlcServer(const dlmstool::ServerAddress &address, int clientAddress, unsigned maxInfo,
                        unsigned window, Application application, LinkEvent linkEvent)
-    : own_{address.Upper, address.Size == 1 ? uint16_t{0} : address.Lower, static_cast<uint32_t>(address.Size)},
+    : own_{address.Upper, address.Size == 1 ? uint16_t{0} : address.Lower,
+           static_cast<uint32_t>(address.Size)},
       clientAddress_(clientAddress), maxInfo_(maxInfo), window_(window), application_(std::move(application)),
       linkEvent_(std::move(linkEvent)) {}
 
@@ -118,7 +122,8 @@ void HdlcServer::Frame(const sextant::HdlcFrame &frame, Bytes &out) {
                    frame.ReceiveSequence == sendSequence_) {
             SendNextSegment(out);
             return;
-        } else if (frame.Kind == FrameKind::RR && haveLastSent_ && frame.ReceiveSequence == lastSentSequence_) {
+        } else if (frame.Kind == FrameKind::RR && haveLastSent_ &&
+                   frame.ReceiveSequence == lastSentSequence_) {
             reply = lastSent_;
         } else {
             reply = Build(FrameKind::RR);

@@ -41,15 +41,15 @@ private:
     Application application_;
     LinkEvent linkEvent_;
 
-    Bytes input_;               // bytes of a frame not yet complete
+    Bytes input_; // bytes of a frame not yet complete
     bool connected_ = false;
-    uint8_t client_ = 0;        // the client address of the link
-    uint8_t sendSequence_ = 0;  // V(S)
+    uint8_t client_ = 0;          // the client address of the link
+    uint8_t sendSequence_ = 0;    // V(S)
     uint8_t receiveSequence_ = 0; // V(R)
-    Bytes request_;             // request segments gathered so far
-    Bytes response_;            // response bytes not yet sent
+    Bytes request_;               // request segments gathered so far
+    Bytes response_;              // response bytes not yet sent
     size_t responsePosition_ = 0;
-    Bytes lastSent_;            // the last I frame, for a retransmission
+    Bytes lastSent_; // the last I frame, for a retransmission
     uint8_t lastSentSequence_ = 0;
     bool haveLastSent_ = false;
 };

@@ -39,11 +39,25 @@ dlmsmeter::Authentication ParseAuth(const std::string &text) {
 }
 
 int Run(const std::vector<std::string> &args) {
-    const Options options(args, {{"pty", false}, {"tcp", true}, {"wrapper", false}, {"server", true},
-                                 {"server-size", true}, {"client", true}, {"max-info", true}, {"window", true},
-                                 {"max-pdu", true}, {"auth", true}, {"password", true}, {"ciphered", false},
-                                 {"systitle", true}, {"ek", true}, {"ak", true}, {"first-counter", true},
-                                 {"profile-entries", true}, {"misbehave", true}, {"help", false}});
+    const Options options(args, {{"pty", false},
+                                 {"tcp", true},
+                                 {"wrapper", false},
+                                 {"server", true},
+                                 {"server-size", true},
+                                 {"client", true},
+                                 {"max-info", true},
+                                 {"window", true},
+                                 {"max-pdu", true},
+                                 {"auth", true},
+                                 {"password", true},
+                                 {"ciphered", false},
+                                 {"systitle", true},
+                                 {"ek", true},
+                                 {"ak", true},
+                                 {"first-counter", true},
+                                 {"profile-entries", true},
+                                 {"misbehave", true},
+                                 {"help", false}});
     if (options.Has("help")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -56,7 +70,8 @@ int Run(const std::vector<std::string> &args) {
     std::optional<int> size;
     if (options.Has("server-size")) size = static_cast<int>(options.GetInt("server-size", 1, 1, 4));
     config.Address = dlmstool::ParseServerAddress(options.Get("server", "1"), size);
-    if (options.Has("client")) config.ClientAddress = dlmstool::CheckClientAddress(options.GetInt("client", 0, 0, 127));
+    if (options.Has("client"))
+        config.ClientAddress = dlmstool::CheckClientAddress(options.GetInt("client", 0, 0, 127));
     config.MaxInfo = static_cast<unsigned>(options.GetInt("max-info", 128, 32, 2030));
     config.Window = static_cast<unsigned>(options.GetInt("window", 1, 1, 7));
     config.MaxPdu = static_cast<unsigned>(options.GetInt("max-pdu", 1024, 64, 65535));
@@ -65,7 +80,8 @@ int Run(const std::vector<std::string> &args) {
     if (config.Auth == dlmsmeter::Authentication::Low && config.Password.empty())
         throw ToolError("--auth low needs --password");
     config.Ciphered = options.Has("ciphered");
-    config.Security.SystemTitle = dlmstool::ParseHexOrThrow(options.Get("systitle", "4D4D4D0000000001"), "--systitle");
+    config.Security.SystemTitle =
+        dlmstool::ParseHexOrThrow(options.Get("systitle", "4D4D4D0000000001"), "--systitle");
     if (config.Security.SystemTitle.size() != 8) throw ToolError("--systitle must be 8 bytes");
     const bool needsKeys = config.Ciphered || config.Auth == dlmsmeter::Authentication::HighGmac;
     if (needsKeys && (!options.Has("ek") || !options.Has("ak")))

@@ -9,13 +9,17 @@ MemoryMeter *active = nullptr;
 
 MemoryMeter::MemoryMeter(const MeterConfig &config, ObjectModel::Clock clock)
     : engine_(config, std::move(clock)),
-      hdlc_(config.Address, config.ClientAddress, config.MaxInfo, config.Window,
-            [this](const Bytes &request) { return engine_.Handle(request); }, [this] { engine_.EndAssociation(); }),
+      hdlc_(
+          config.Address, config.ClientAddress, config.MaxInfo, config.Window,
+          [this](const Bytes &request) { return engine_.Handle(request); },
+          [this] { engine_.EndAssociation(); }),
       previous_(active) {
     active = this;
 }
 
-MemoryMeter::~MemoryMeter() { active = previous_; }
+MemoryMeter::~MemoryMeter() {
+    active = previous_;
+}
 
 void MemoryMeter::PutBytes(const uint8_t *bytes, int32_t count) {
     if (!active || active->silent_) return;

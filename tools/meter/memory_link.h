@@ -12,7 +12,8 @@ namespace dlmsmeter {
 
 class MemoryMeter {
 public:
-    explicit MemoryMeter(const MeterConfig &config, ObjectModel::Clock clock = [] { return std::time(nullptr); });
+    explicit MemoryMeter(
+        const MeterConfig &config, ObjectModel::Clock clock = [] { return std::time(nullptr); });
     ~MemoryMeter();
     MemoryMeter(const MemoryMeter &) = delete;
     MemoryMeter &operator=(const MemoryMeter &) = delete;

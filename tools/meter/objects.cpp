@@ -41,10 +41,10 @@ Bytes ProfileDateTime(std::time_t moment) {
     gmtime_r(&moment, &t);
     Bytes out;
     Append16(out, static_cast<uint16_t>(t.tm_year + 1900));
-    out.insert(out.end(), {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
-                           static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
-                           static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00, 0x80, 0x00,
-                           0x00});
+    out.insert(out.end(),
+               {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
+                static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
+                static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00, 0x80, 0x00, 0x00});
     return out;
 }
 
@@ -56,9 +56,10 @@ Bytes DateTime(std::time_t moment) {
     const int deviation = static_cast<int>(t.tm_gmtoff / 60);
     Bytes out;
     Append16(out, static_cast<uint16_t>(t.tm_year + 1900));
-    out.insert(out.end(), {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
-                           static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
-                           static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00});
+    out.insert(out.end(),
+               {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
+                static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
+                static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00});
     Append16(out, static_cast<uint16_t>(static_cast<int16_t>(deviation)));
     out.push_back(t.tm_isdst > 0 ? 0x80 : 0x00);
     return out;
@@ -91,7 +92,8 @@ GetResult ObjectModel::Get(uint16_t classId, const LogicalName &name, uint8_t at
         return {kSuccess, OctetString(now.data(), now.size())};
     }
     if (name == kRegisterName && attribute == 2) return {kSuccess, DoubleLongUnsigned(energy_)};
-    if (name == kRegisterName && attribute == 3) return {kSuccess, {kStructure, 2, kInteger, 0x00, kEnum, kUnitWattHour}};
+    if (name == kRegisterName && attribute == 3)
+        return {kSuccess, {kStructure, 2, kInteger, 0x00, kEnum, kUnitWattHour}};
     if (name == kProfileName && attribute == 2) return {kSuccess, profile_};
     if (name == kProfileName && attribute == 4) return {kSuccess, DoubleLongUnsigned(kProfilePeriod)};
     return {kReadWriteDenied, {}};

@@ -42,7 +42,8 @@ Bytes DateTime(std::time_t moment);
 class ObjectModel {
 public:
     using Clock = std::function<std::time_t()>;
-    explicit ObjectModel(unsigned profileEntries, Clock clock = [] { return std::time(nullptr); });
+    explicit ObjectModel(
+        unsigned profileEntries, Clock clock = [] { return std::time(nullptr); });
 
     GetResult Get(uint16_t classId, const LogicalName &name, uint8_t attribute) const;
     uint8_t Set(uint16_t classId, const LogicalName &name, uint8_t attribute, const Bytes &data);

@@ -26,6 +26,27 @@ const Bytes kGetClock = dlmstool::ParseHex("C001C100080000010000FF0200").value()
 const Bytes kGetProfile = dlmstool::ParseHex("C001C100070100630100FF0200").value();
 const std::string kGetClockXml = dlmstool::GetRequestNormal(0xC1, 8, {0, 0, 1, 0, 0, 255}, 2);
 
+// The AARQ of an association with the LN or the LN_WITH_CIPHERING context, no authentication.
+Bytes Aarq(bool ciphered, uint32_t counter) {
+    const Bytes initiate = dlmstool::ParseHex("01000000065F1F0400007E1F04B0").value();
+    const Bytes user = ciphered
+                           ? dlmstool::WrapCiphered(0x21, dlmstool::Protect(0x30, initiate, kClient, counter))
+                           : initiate;
+    Bytes aarq = dlmstool::ParseHex(ciphered ? "A109060760857405080103A60A04084D4D4D0000BC614E"
+                                             : "A109060760857405080101")
+                     .value();
+    Bytes field = {0x04};
+    dlmstool::AppendLength(field, user.size());
+    field.insert(field.end(), user.begin(), user.end());
+    aarq.push_back(0xBE);
+    dlmstool::AppendLength(aarq, field.size());
+    aarq.insert(aarq.end(), field.begin(), field.end());
+    Bytes apdu = {0x60};
+    dlmstool::AppendLength(apdu, aarq.size());
+    apdu.insert(apdu.end(), aarq.begin(), aarq.end());
+    return apdu;
+}
+
 // A connected link to a meter with one open association (LN_WITH_CIPHERING when ciphered).
 class Rig {
 public:
@@ -38,22 +59,7 @@ public:
         HDLCCreateInstance(&link_);
         HDLCResult result{};
         HDLCConnect(&link_, &result);
-        const Bytes initiate = dlmstool::ParseHex("01000000065F1F0400007E1F04B0").value();
-        const Bytes user =
-            ciphered ? dlmstool::WrapCiphered(0x21, dlmstool::Protect(0x30, initiate, kClient, counter_++))
-                     : initiate;
-        Bytes aarq = dlmstool::ParseHex(ciphered ? "A109060760857405080103A60A04084D4D4D0000BC614E"
-                                                 : "A109060760857405080101")
-                         .value();
-        Bytes field = {0x04};
-        dlmstool::AppendLength(field, user.size());
-        field.insert(field.end(), user.begin(), user.end());
-        aarq.push_back(0xBE);
-        dlmstool::AppendLength(aarq, field.size());
-        aarq.insert(aarq.end(), field.begin(), field.end());
-        Bytes apdu = {0x60};
-        dlmstool::AppendLength(apdu, aarq.size());
-        apdu.insert(apdu.end(), aarq.begin(), aarq.end());
+        const Bytes apdu = Aarq(ciphered, counter_++);
         associated_ = Exchange(apdu).size() > 3;
     }
     ~Rig() { HDLCDestroyInstance(&link_); }
@@ -160,6 +166,15 @@ void BM_Stage_PlainLinkAndMeter(benchmark::State &state) {
         benchmark::DoNotOptimize(rig.Exchange(kGetClock));
 }
 BENCHMARK(BM_Stage_PlainLinkAndMeter);
+
+// The meter's engine alone: the Get of the clock, its date-time from the host clock included.
+void BM_Stage_MeterEngine(benchmark::State &state) {
+    dlmsmeter::MeterEngine engine(dlmsmeter::MeterConfig{});
+    if (engine.Handle(Aarq(false, 0)).size() < 4) state.SkipWithError("association failed");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.Handle(kGetClock));
+}
+BENCHMARK(BM_Stage_MeterEngine);
 
 void BM_Stage_Decipher(benchmark::State &state) {
     const dlmstool::SecuritySetup meter = {kMeterTitle, kClient.EncryptionKey, kClient.AuthenticationKey};

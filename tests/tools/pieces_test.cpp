@@ -86,7 +86,8 @@ TEST(CaretTest, CommentsAreBlankedInPlace) {
 TEST(TraceTest, SecretsAreMasked) {
     const Bytes frame = {0x7E, 's', 'e', 'c', 'r', 'e', 't', 0x00, 's', 'e', 'c', 'r', 'e', 't', 0x7E};
     const std::string masked = MaskedHex(frame, {Bytes{'s', 'e', 'c', 'r', 'e', 't'}});
-    EXPECT_EQ(masked, "7E************00************7E");
+    EXPECT_EQ(masked, "7E************00********" "****" "7E"); // the frame check sequence too
+    EXPECT_EQ(MaskedHex({0x7E, 0x01, 0x02, 0x03, 0x7E}, {Bytes{'x'}}), "7E0102037E"); // nothing secret in it
 }
 
 TEST(LogicalNameTest, ParsesSixNumbers) {

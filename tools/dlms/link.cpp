@@ -179,15 +179,20 @@ std::unique_ptr<ApduLink> OpenLink(const LinkSettings &settings) {
 
 std::string MaskedHex(const Bytes &bytes, const std::vector<Bytes> &secrets) {
     std::string text = ToHex(bytes);
+    bool masked = false;
     for (const Bytes &secret : secrets) {
         if (secret.empty()) continue;
-        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end());
-             it != bytes.end(); it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
+        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()); it != bytes.end();
+             it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
             const size_t at = static_cast<size_t>(it - bytes.begin()) * 2;
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
                       text.begin() + static_cast<std::ptrdiff_t>(at + secret.size() * 2), '*');
+            masked = true;
         }
     }
+    // The frame check sequence of an HDLC frame is a function of the secret too.
+    if (masked && bytes.size() >= 5 && bytes.front() == 0x7E && bytes.back() == 0x7E)
+        std::fill(text.end() - 6, text.end() - 2, '*');
     return text;
 }
 

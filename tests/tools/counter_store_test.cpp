@@ -1,9 +1,13 @@
 // The invocation-counter file: counters are never handed out twice, also across instances; the file
 // holds a fingerprint, never the key; it is replaced atomically and readable by its owner only.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_dir.h"
 #include "tools/common/counter_store.h"
@@ -72,11 +76,44 @@ TEST_F(CounterStoreTest, FileHoldsNoKeyAndOnlyItsOwnerReadsIt) {
     struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // Only the file itself is left behind: the temporary copy was renamed over it.
-    size_t files = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(fs::path(path_).parent_path()))
-        ++files;
-    EXPECT_EQ(files, 1u);
+    // Only the file and its lock are left behind: the temporary copy was renamed over the file.
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(fs::path(path_).parent_path()))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"counters", "counters.lock"}));
+}
+
+TEST_F(CounterStoreTest, ProcessesAtTheSameTimeNeverShareACounter) {
+    constexpr int kProcesses = 4, kEach = 40;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    for (int p = 0; p < kProcesses; ++p) {
+        if (::fork() != 0) continue;
+        ::close(fds[0]);
+        CounterStore store(path_);
+        for (int i = 0; i < kEach; ++i) {
+            const uint32_t counter = store.Reserve("T", "FP", 0);
+            if (::write(fds[1], &counter, sizeof counter) != sizeof counter) ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::set<uint32_t> seen;
+    uint32_t counter = 0;
+    size_t received = 0;
+    while (::read(fds[0], &counter, sizeof counter) == sizeof counter) {
+        seen.insert(counter);
+        ++received;
+    }
+    ::close(fds[0]);
+    for (int p = 0; p < kProcesses; ++p) {
+        int status = 0;
+        ::wait(&status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(received, size_t{kProcesses * kEach});
+    EXPECT_EQ(seen.size(), received);
 }
 
 TEST_F(CounterStoreTest, DamagedLinesAreIgnored) {

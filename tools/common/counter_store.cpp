@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +63,24 @@ void WriteAtomically(const std::string &path, const std::string &text) {
     }
 }
 
+// Holds an exclusive lock on "<file>.lock" while a process reads and replaces the file, so that two
+// runs at the same time cannot reserve the same counter.
+class FileLock {
+public:
+    explicit FileLock(const std::string &path) {
+        MakeParents(path);
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+            throw ToolError("cannot lock the counter file " + path + ": " + std::strerror(errno));
+    }
+    ~FileLock() { ::close(fd_); }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace
 
 std::optional<uint32_t> CounterStore::Last(const std::string &systemTitle,
@@ -83,6 +102,7 @@ void CounterStore::Store(const std::string &systemTitle, const std::string &fing
 
 uint32_t CounterStore::Reserve(const std::string &systemTitle, const std::string &fingerprint,
                                uint32_t floor) {
+    const FileLock lock(path_);
     const auto last = Last(systemTitle, fingerprint);
     int64_t next = last ? static_cast<int64_t>(*last) + 1 : 0;
     if (next < floor) next = floor;
@@ -94,6 +114,7 @@ uint32_t CounterStore::Reserve(const std::string &systemTitle, const std::string
 
 void CounterStore::RaiseTo(const std::string &systemTitle, const std::string &fingerprint,
                            uint32_t expected) {
+    const FileLock lock(path_);
     const auto last = Last(systemTitle, fingerprint);
     const int64_t wanted = static_cast<int64_t>(expected) - 1;
     if (wanted >= 0 && (!last || *last < wanted)) Store(systemTitle, fingerprint, wanted);

@@ -1,7 +1,8 @@
 // The invocation counters a client has sent, kept per system title and key in a small text file so
 // that no counter is ever sent twice, also across runs. Each line holds a system title (hexadecimal),
 // a key fingerprint (never the key) and the last counter reserved, in decimal. The file is replaced
-// atomically (a temporary file renamed over it) and readable by its owner only (mode 0600).
+// atomically (a temporary file renamed over it) and readable by its owner only (mode 0600); a lock
+// file beside it keeps two processes from reserving at the same time.
 #pragma once
 
 #include <cstdint>

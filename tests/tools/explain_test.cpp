@@ -2,7 +2,9 @@
 // converts back to the same bytes.
 #include <gtest/gtest.h>
 
+#include "process.h"
 #include "tools/dlms/convert.h"
+#include "tools/common/hex.h"
 #include "tools/dlms/explain.h"
 
 namespace dlmstool {
@@ -82,6 +84,18 @@ TEST(ExplainTest, DataValueAnnotatedAndConvertedBack) {
     EXPECT_NE(text.find("<DoubleLongUnsigned Value=\"000004D2\" /> <!-- 1234 -->"), std::string::npos)
         << text;
     EXPECT_EQ(XmlToBytes(text), pdu);
+}
+
+TEST(ExplainTest, RefusedAssociation) {
+    SKIP_WITHOUT_CONVERTER_SERVICES();
+    // An AARE refusing for authentication-failure, with the negotiated conformance block.
+    const std::string text = Explain(
+        *ParseHex("6129A109060760857405080101A203020101A305A10302010DBE10040E0800065F1F040000101904000007"));
+    for (const char *note : {"<AssociationResult Value=\"01\" /> <!-- rejected-permanent -->",
+                             "<ACSEServiceUser Value=\"0D\" /> <!-- authentication-failure -->",
+                             "<ConformanceBit Name=\"BlockTransferWithGetOrRead\" /> <!-- bit 11 -->",
+                             "<NegotiatedMaxPduSize Value=\"0400\" /> <!-- 1024 -->"})
+        EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
 }
 
 TEST(ExplainTest, FailuresCarryTheConverterText) {

@@ -13,6 +13,7 @@ public:
     TempDir()
         : path_(std::filesystem::temp_directory_path() /
                 ("dlms-tools-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

@@ -3,9 +3,14 @@
 // and data blocks; and against a meter that stays silent, babbles, sits at another address or
 // refuses the association: a clear error and a non-zero exit, never a hang. The runs that need the
 // converter's association and LN service APDUs skip until the converter has them.
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "process.h"
 #include "temp_dir.h"
@@ -86,6 +91,27 @@ TEST_F(ToolIntegrationTest, MeterAtAnotherAddressDoesNotAnswer) {
     const RunResult run = Read("tcp", *meter, {"--server", "1/18", "--timeout", "300", "--retries", "0"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("No response to SNRM"), std::string::npos) << run.Err;
+}
+
+TEST_F(ToolIntegrationTest, MeterThatHangsUp) {
+    // A peer that accepts the connection and closes it at once.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::thread peer([listener] { ::close(::accept(listener, nullptr, nullptr)); });
+    const RunResult run =
+        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
+                    "--obis", "0.0.1.0.0.255", "--class", "8", "--timeout", "2000"});
+    peer.join();
+    ::close(listener);
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("the peer closed the connection"), std::string::npos) << run.Err;
 }
 
 TEST_F(ToolIntegrationTest, NoMeterAtAll) {

@@ -52,6 +52,19 @@ public:
     }
 
     bool Expired() const { return Clock::now() >= deadline_; }
+
+    // A failure of the line inside a callback: kept, since no exception may cross libsextant, and
+    // reported once the library call returned. Later reads see silence.
+    void Fail(const std::string &message) {
+        if (failure_.empty()) failure_ = message;
+    }
+    void ThrowIfFailed() {
+        if (failure_.empty()) return;
+        const std::string message = failure_;
+        failure_.clear();
+        throw ToolError(message);
+    }
+    bool Failed() const { return !failure_.empty(); }
     Transport &Raw() { return transport_; }
     const LinkSettings &Settings() const { return settings_; }
 
@@ -65,20 +78,28 @@ private:
     Clock::time_point deadline_;
     bool awaitingFirst_ = true;
     Bytes received_;
+    std::string failure_;
 };
 
 // libsextant's callbacks carry no context: the one open link of the process is reached here.
 Channel *activeChannel = nullptr;
 
 void PutBytes(const uint8_t *bytes, int32_t count) {
-    if (activeChannel) activeChannel->Send(bytes, static_cast<size_t>(count));
+    if (!activeChannel || activeChannel->Failed()) return;
+    try {
+        activeChannel->Send(bytes, static_cast<size_t>(count));
+    } catch (const ToolError &error) {
+        activeChannel->Fail(error.what());
+    }
 }
 
 int32_t GetByte(uint8_t *byte) {
+    if (!activeChannel || activeChannel->Failed()) return 0;
     try {
-        return activeChannel && activeChannel->Receive(*byte) ? 1 : 0;
-    } catch (const ToolError &) {
-        return 0; // a closed line reads as silence; the link procedures report it
+        return activeChannel->Receive(*byte) ? 1 : 0;
+    } catch (const ToolError &error) {
+        activeChannel->Fail(error.what());
+        return 0;
     }
 }
 
@@ -97,12 +118,18 @@ public:
         for (int attempt = 0; attempt <= settings.Retries; ++attempt) {
             HDLCConnect(&link_, &result);
             channel_.FlushTrace();
-            if (result.Code == 0 || channel_.Expired()) break;
-            channel_.Raw().Drain();
+            if (result.Code == 0 || channel_.Expired() || channel_.Failed()) break;
+            try {
+                channel_.Raw().Drain();
+            } catch (const ToolError &error) {
+                channel_.Fail(error.what());
+                break;
+            }
         }
         if (result.Code != 0) {
             HDLCDestroyInstance(&link_);
             activeChannel = nullptr;
+            channel_.ThrowIfFailed();
             throw ToolError(std::string("HDLC connection failed: ") + result.Message + Hint(result.Message));
         }
     }
@@ -114,7 +141,10 @@ public:
         HDLCResult result{};
         HDLCSendReceive(&link_, request.data(), static_cast<int32_t>(request.size()), &response, &result);
         channel_.FlushTrace();
-        if (result.Code != 0) throw ToolError(std::string("HDLC exchange failed: ") + result.Message);
+        if (result.Code != 0) {
+            channel_.ThrowIfFailed();
+            throw ToolError(std::string("HDLC exchange failed: ") + result.Message);
+        }
         const uint8_t *data = HDLCBufferData(response);
         Bytes bytes(data, data + HDLCBufferSize(response));
         HDLCReleaseBuffer(&response);
@@ -182,8 +212,8 @@ std::string MaskedHex(const Bytes &bytes, const std::vector<Bytes> &secrets) {
     bool masked = false;
     for (const Bytes &secret : secrets) {
         if (secret.empty()) continue;
-        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()); it != bytes.end();
-             it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
+        for (auto it = std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end());
+             it != bytes.end(); it = std::search(it + 1, bytes.end(), secret.begin(), secret.end())) {
             const size_t at = static_cast<size_t>(it - bytes.begin()) * 2;
             std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
                       text.begin() + static_cast<std::ptrdiff_t>(at + secret.size() * 2), '*');

@@ -1,6 +1,7 @@
 #include "tools/common/protection.h"
 
 #include <cstring>
+#include <random>
 
 #include "ferrule.h"
 #include "tools/common/error.h"
@@ -66,6 +67,14 @@ bool CheckGmacResponse(const Bytes &answer, const Bytes &challenge, const Bytes 
     for (size_t i = 0; i < expected.size(); ++i)
         difference |= static_cast<uint8_t>(expected[i] ^ answer[i]);
     return difference == 0;
+}
+
+Bytes RandomChallenge(size_t size) {
+    std::random_device device;
+    Bytes challenge(size);
+    for (auto &b : challenge)
+        b = static_cast<uint8_t>(device());
+    return challenge;
 }
 
 } // namespace dlmstool

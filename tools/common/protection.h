@@ -34,4 +34,7 @@ Bytes GmacResponse(const Bytes &challenge, const SecuritySetup &setup, uint32_t 
 bool CheckGmacResponse(const Bytes &answer, const Bytes &challenge, const Bytes &systemTitle,
                        const SecuritySetup &keys);
 
+// A challenge of random bytes for HIGH_SECURITY_GMAC, from the system's random source.
+Bytes RandomChallenge(size_t size = 16);
+
 } // namespace dlmstool

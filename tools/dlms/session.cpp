@@ -1,7 +1,6 @@
 #include "tools/dlms/session.h"
 
 #include <algorithm>
-#include <random>
 
 #include "tools/common/apdu_bytes.h"
 #include "tools/common/error.h"
@@ -17,14 +16,6 @@ namespace {
 constexpr uint8_t kSecurityControl = 0x30; // authenticated and encrypted, suite 0
 constexpr LogicalName kAssociationName = {0, 0, 40, 0, 0, 255};
 constexpr uint8_t kExceptionResponse = 0xD8;
-
-Bytes Challenge() {
-    std::random_device device;
-    Bytes challenge(16);
-    for (auto &b : challenge)
-        b = static_cast<uint8_t>(device());
-    return challenge;
-}
 
 Bytes HexValue(const std::string &xml, const std::string &element, const std::string &what) {
     const auto value = FindValue(xml, element);
@@ -132,7 +123,7 @@ void Session::Associate() {
         request.AuthenticationValue.assign(settings_.Password.begin(), settings_.Password.end());
     } else if (settings_.Auth == ClientAuthentication::HighGmac) {
         request.Mechanism = "HIGH_SECURITY_GMAC";
-        challenge_ = Challenge();
+        challenge_ = RandomChallenge();
         request.AuthenticationValue = challenge_;
     }
     if (settings_.Ciphered) {

@@ -1,7 +1,6 @@
 #include "tools/meter/engine.h"
 
 #include <algorithm>
-#include <random>
 
 #include "tools/common/apdu_bytes.h"
 #include "tools/common/error.h"
@@ -76,14 +75,6 @@ Bytes BlockFailure(uint8_t invoke, uint32_t block, uint8_t code) {
     Append32(answer, block);
     answer.insert(answer.end(), {0x01, code});
     return answer;
-}
-
-Bytes RandomChallenge() {
-    std::random_device device;
-    Bytes challenge(16);
-    for (auto &b : challenge)
-        b = static_cast<uint8_t>(device());
-    return challenge;
 }
 
 } // namespace
@@ -201,7 +192,7 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
     if (mechanism == kMechanismGmac) {
         response.Mechanism = mechanism;
         challengeFromClient_ = secret;
-        challengeToClient_ = RandomChallenge();
+        challengeToClient_ = dlmstool::RandomChallenge();
         response.RespondingAuthentication = challengeToClient_;
     }
     clientTitle_ = request.CallingTitle;

@@ -115,18 +115,26 @@ Background::~Background() {
 }
 
 std::optional<std::string> MissingConverterServices() {
-    static const char kGet[] =
-        "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
-        "    <AttributeDescriptor>\r\n      <ClassId Value=\"0008\" />\r\n"
-        "      <InstanceId Value=\"0000010000FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
-        "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>";
-    TOutputBuffer buffer = nullptr;
-    TConversionResult result{};
-    XmlToPdu(kGet, &buffer, &result);
-    TesseraReleaseBuffer(&buffer);
-    if (result.Code == 0) return std::nullopt;
-    return std::string("the converter lacks the LN services (XmlToPdu of a GetRequest: ") + result.Message +
-           ")";
+    // One small APDU of each family the client sends: a Get, an AARQ and an RLRQ.
+    static const std::pair<const char *, const char *> kProbes[] = {
+        {"GetRequest", "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
+                       "    <AttributeDescriptor>\r\n      <ClassId Value=\"0008\" />\r\n"
+                       "      <InstanceId Value=\"0000010000FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
+                       "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>"},
+        {"AssociationRequest", "<AssociationRequest>\r\n  <ApplicationContextName Value=\"LN\" />\r\n"
+                               "</AssociationRequest>"},
+        {"ReleaseRequest", "<ReleaseRequest>\r\n  <Reason Value=\"Normal\" />\r\n</ReleaseRequest>"},
+    };
+    for (const auto &[name, xml] : kProbes) {
+        TOutputBuffer buffer = nullptr;
+        TConversionResult result{};
+        XmlToPdu(xml, &buffer, &result);
+        TesseraReleaseBuffer(&buffer);
+        if (result.Code != 0)
+            return std::string("the converter lacks the ") + name + " APDU (XmlToPdu: " + result.Message +
+                   ")";
+    }
+    return std::nullopt;
 }
 
 } // namespace toolstest

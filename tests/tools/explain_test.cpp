@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
-#include "tools/dlms/convert.h"
 #include "tools/common/hex.h"
+#include "tools/dlms/convert.h"
 #include "tools/dlms/explain.h"
 
 namespace dlmstool {
@@ -49,7 +49,13 @@ TEST(ExplainTest, AnnotationsOfElements) {
         {"InvokeIdAndPriority", "C1", "invoke id 1, confirmed, high priority"},
         {"CallingAPTitle", "4D4D4D0000BC614E", "system title, manufacturer MMM"},
         {"glo_GetRequest", "300000000A0102",
-         "security control 30: authenticated and encrypted, suite 0; invocation counter 10; 0 bytes of APDU"},
+         "security control 30: authenticated and encrypted, suite 0; invocation counter 10; too short for "
+         "its 12-byte "
+         "tag"},
+        {"glo_GetResponse", "3000000002C401C10000112233445566778899AABB",
+         "security control 30: authenticated and encrypted, suite 0; invocation counter 2; 4 bytes of APDU "
+         "and a "
+         "12-byte tag"},
         {"glo_GetResponse", "200000000101", "security control 20: encrypted, suite 0; invocation counter 1"},
         {"Unknown", "00", ""},
     };

@@ -192,7 +192,9 @@ std::string SecurityHeader(const Bytes &frame) {
     if (sc & 0x80) text += ", compressed";
     text += "; invocation counter " + Decimal(BigEndian(Bytes(frame.begin() + 1, frame.begin() + 5)));
     if (sc & 0x10)
-        text += "; " + std::to_string(frame.size() >= 17 ? frame.size() - 17 : 0) + " bytes of APDU";
+        text += frame.size() >= 17
+                    ? "; " + std::to_string(frame.size() - 17) + " bytes of APDU and a 12-byte tag"
+                    : "; too short for its 12-byte tag";
     return text;
 }
 

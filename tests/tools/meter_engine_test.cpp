@@ -191,6 +191,18 @@ TEST(MeterEngineTest, ProfileInDataBlocksOverSegmentedFrames) {
                                                         "10"));
 }
 
+TEST(MeterEngineTest, EveryAddressSize) {
+    for (const dlmstool::ServerAddress address :
+         {dlmstool::ServerAddress{1, 0, 1}, dlmstool::ServerAddress{1, 17, 2},
+          dlmstool::ServerAddress{0x1FF, 0x2000, 4}}) {
+        MeterConfig config = PlainConfig();
+        config.Address = address;
+        MeterLink link(config);
+        ASSERT_EQ(link.Connected().Code, 0) << address.Size << ": " << link.Connected().Message;
+        EXPECT_EQ(link.Exchange(kPlainAarq).size(), 43u) << address.Size;
+    }
+}
+
 TEST(MeterEngineTest, SegmentedRequestAndAddressing) {
     MeterConfig config = PlainConfig();
     config.Address = {1, 17, 2};

@@ -1,5 +1,6 @@
 // read and exchange: one association with a meter, one request, the response as XML.
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
@@ -55,6 +56,8 @@ SessionSettings SessionFrom(const Options &o) {
     else
         throw ToolError("--auth must be none, low or hls-gmac, not " + auth);
     s.Password = o.Get("password", "");
+    if (s.Password.empty())
+        if (const char *password = std::getenv("DLMS_PASSWORD")) s.Password = password;
     if (s.Auth == ClientAuthentication::Low && s.Password.empty())
         throw ToolError("--auth low needs --password");
     s.Ciphered = o.Has("ciphered");

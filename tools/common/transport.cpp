@@ -65,6 +65,7 @@ void Transport::Write(const uint8_t *data, size_t size) {
             if (::poll(&p, 1, 5000) <= 0) throw ToolError("writing to the line timed out");
             continue;
         }
+        if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) throw ToolError("the peer closed the connection");
         if (n <= 0) throw ToolError(SystemError("writing to the line failed"));
         data += n;
         size -= static_cast<size_t>(n);
@@ -85,8 +86,8 @@ bool Transport::ReadByte(uint8_t &byte, int timeoutMs) {
             n = ::read(fd_, buffer_, sizeof buffer_);
         } while (n < 0 && errno == EINTR);
         if (n < 0 && errno == EAGAIN) return false;
-        if (n <= 0)
-            throw ToolError(n == 0 ? "the peer closed the connection" : SystemError("reading failed"));
+        if (n == 0 || (n < 0 && errno == ECONNRESET)) throw ToolError("the peer closed the connection");
+        if (n < 0) throw ToolError(SystemError("reading failed"));
         begin_ = 0;
         end_ = static_cast<size_t>(n);
     }

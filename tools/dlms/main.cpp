@@ -1,4 +1,5 @@
 // dlms: the command-line tool of the DLMS/COSEM toolkit.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -48,6 +49,7 @@ void Usage(FILE *to) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a peer that hung up is an error message, not a silent death
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
         Usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

@@ -19,10 +19,6 @@ std::string Explain(const Bytes &pdu);
 // The annotation of one element and its Value text; empty when there is nothing to add.
 std::string Annotate(const std::string &element, const std::string &value);
 
-// "2026-01-01 00:15:00.00, Thursday, deviation not specified, status 00" for a 12-byte date-time;
-// 5-byte dates and 4-byte times likewise.
-std::string DescribeDateTime(const Bytes &bytes);
-
 // The explanation of an exception response's bytes (tag 0xD8 included).
 std::string DescribeException(const Bytes &pdu);
 

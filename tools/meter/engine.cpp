@@ -9,12 +9,9 @@
 #include "tools/meter/codes.h"
 
 namespace dlmsmeter {
-namespace {
 using dlmstool::Append32;
-using dlmstool::AppendLength;
 using dlmstool::ByteReader;
 using dlmstool::ToolError;
-} // namespace
 
 MeterEngine::MeterEngine(MeterConfig config, ObjectModel::Clock clock)
     : config_(std::move(config)), model_(config_.ProfileEntries, std::move(clock)),

@@ -9,12 +9,9 @@
 #include "tools/meter/codes.h"
 
 namespace dlmsmeter {
-namespace {
-using dlmstool::Append32;
 using dlmstool::AppendLength;
 using dlmstool::ByteReader;
 using dlmstool::ToolError;
-} // namespace
 
 Bytes MeterEngine::Reject(uint8_t diagnostic, Bytes userInformation) {
     AssociationResponse response;

@@ -13,7 +13,6 @@ namespace {
 using dlmstool::Append32;
 using dlmstool::AppendLength;
 using dlmstool::ByteReader;
-using dlmstool::ToolError;
 
 LogicalName NameOf(const Bytes &bytes) {
     LogicalName name{};

@@ -1,0 +1,35 @@
+// Hexadecimal text and byte strings as the tools read and print them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dlmstool {
+
+using Bytes = std::vector<uint8_t>;
+
+// Upper-case hexadecimal, two digits per byte, no separators.
+std::string ToHex(const uint8_t *data, size_t size);
+inline std::string ToHex(const Bytes &bytes) {
+    return ToHex(bytes.data(), bytes.size());
+}
+
+// Reads hexadecimal text: digits in either case; blanks, colons and line ends between bytes are
+// skipped; a leading "0x" is allowed. Nothing (nullopt) for any other character or an odd digit count.
+std::optional<Bytes> ParseHex(std::string_view text);
+
+// As ParseHex, failing with a ToolError that names what was being read ("system title", ...).
+Bytes ParseHexOrThrow(std::string_view text, std::string_view what);
+
+// True when a key text rather looks like the key typed as ASCII characters than as hexadecimal
+// digits: it holds letters beyond F, or it is exactly 16 characters long (the length of a 16-byte key
+// typed as text, half of its hexadecimal form).
+bool LooksLikeAsciiKey(std::string_view text);
+
+// True when every byte is a printable ASCII character (space to tilde) and there is at least one.
+bool IsPrintable(const uint8_t *data, size_t size);
+
+} // namespace dlmstool

@@ -1,0 +1,142 @@
+// cipher, decipher and wrapkey.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ferrule.h"
+#include "tools/common/apdu_bytes.h"
+#include "tools/common/error.h"
+#include "tools/common/hex.h"
+#include "tools/common/options.h"
+#include "tools/common/protection.h"
+#include "tools/dlms/commands.h"
+#include "tools/dlms/convert.h"
+#include "tools/dlms/io.h"
+
+namespace dlmstool {
+namespace {
+
+const std::vector<OptionSpec> kKeyOptions = {{"ek", true}, {"ak", true}, {"systitle", true}};
+
+SecuritySetup Keys(const Options &options, bool titleRequired) {
+    SecuritySetup setup;
+    if (titleRequired || options.Has("systitle")) {
+        setup.SystemTitle = ParseHexOrThrow(options.Require("systitle"), "--systitle");
+        if (setup.SystemTitle.size() != 8) throw ToolError("--systitle must be 8 bytes");
+    }
+    setup.EncryptionKey = KeyArgument(options.Get("ek", ""), "DLMS_EK", "--ek");
+    setup.AuthenticationKey = KeyArgument(options.Get("ak", ""), "DLMS_AK", "--ak");
+    return setup;
+}
+
+std::vector<OptionSpec> With(std::vector<OptionSpec> specs) {
+    specs.insert(specs.end(), kKeyOptions.begin(), kKeyOptions.end());
+    return specs;
+}
+
+Bytes ClockCipher(uint8_t sc, const Bytes &apdu, const SecuritySetup &setup) {
+    Bytes frame(apdu.size() + 17);
+    uint32_t size = static_cast<uint32_t>(frame.size());
+    CipherResult result;
+    Cipher(sc, apdu.data(), static_cast<int32_t>(apdu.size()), setup.SystemTitle.data(),
+           setup.EncryptionKey.c_str(), setup.AuthenticationKey.c_str(), frame.data(), &size, &result);
+    if (!result.Success)
+        throw ToolError("ciphering failed: " +
+                        std::string(result.Message, strnlen(result.Message, sizeof result.Message)));
+    frame.resize(size);
+    return frame;
+}
+
+// A wrapped ciphered APDU yields its tag and frame; anything else is taken as a bare frame.
+struct Unwrapped {
+    Bytes Frame;
+    Bytes SystemTitle; // from a general-glo-ciphering APDU
+};
+
+Unwrapped Unwrap(const Bytes &input) {
+    if (input.empty()) throw ToolError("empty input");
+    try {
+        ByteReader reader(input, "ciphered APDU");
+        const uint8_t tag = reader.U8();
+        Unwrapped out;
+        if (tag == kGeneralGloCipheringTag)
+            out.SystemTitle = reader.Take(reader.Length());
+        else if (!PlainTagOf(tag))
+            return {input, {}};
+        out.Frame = reader.Take(reader.Length());
+        if (reader.AtEnd()) return out;
+    } catch (const ToolError &) {}
+    return {input, {}};
+}
+
+} // namespace
+
+std::string KeyArgument(const std::string &optionValue, const char *environment, const std::string &what) {
+    std::string key = optionValue;
+    if (key.empty())
+        if (const char *value = std::getenv(environment)) key = value;
+    if (key.empty()) throw ToolError(what + " (or " + environment + ") is required");
+    if (LooksLikeAsciiKey(key))
+        std::fprintf(stderr,
+                     "dlms: warning: the key given by %s looks like ASCII text, not hexadecimal digits\n",
+                     what.c_str());
+    return key;
+}
+
+int CipherCommand(const Args &args) {
+    const Options options(args, With({{"sc", true},
+                                      {"ic", true},
+                                      {"clock", false},
+                                      {"wrap", true},
+                                      {"file", true},
+                                      {"binary", false}}));
+    const SecuritySetup setup = Keys(options, true);
+    const Bytes apdu = ReadPdu(options.Positional(), options.Get("file", ""));
+    const auto sc = static_cast<uint8_t>(ParseInt("0x" + options.Get("sc", "30"), "--sc", 0, 0xFF));
+    if (options.Has("ic") == options.Has("clock")) throw ToolError("give exactly one of --ic N and --clock");
+    const Bytes frame =
+        options.Has("clock")
+            ? ClockCipher(sc, apdu, setup)
+            : Protect(sc, apdu, setup, static_cast<uint32_t>(options.GetInt("ic", 0, 0, 0xFFFFFFFF)));
+    const std::string wrap = options.Get("wrap", "none");
+    Bytes out = frame;
+    if (wrap == "glo" || wrap == "ded") {
+        if (apdu.empty()) throw ToolError("an empty APDU has no ciphered tag");
+        const auto tag = wrap == "glo" ? GloTag(apdu[0]) : DedTag(apdu[0]);
+        if (!tag) throw ToolError("the APDU's tag has no " + wrap + "-ciphered form");
+        out = WrapCiphered(*tag, frame);
+    } else if (wrap == "general-glo") {
+        out = WrapGeneralGlo(setup.SystemTitle, frame);
+    } else if (wrap != "none") {
+        throw ToolError("--wrap must be glo, ded, general-glo or none, not " + wrap);
+    }
+    WriteBytes(out, options.Has("binary"));
+    return 0;
+}
+
+int DecipherCommand(const Args &args) {
+    const Options options(args, With({{"file", true}, {"binary", false}, {"xml", false}}));
+    const Unwrapped input = Unwrap(ReadPdu(options.Positional(), options.Get("file", "")));
+    SecuritySetup keys = Keys(options, input.SystemTitle.empty());
+    const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
+    const Bytes apdu = Unprotect(input.Frame, title, keys);
+    if (options.Has("xml")) {
+        std::fputs((BytesToXml(apdu) + "\r\n").c_str(), stdout);
+        return 0;
+    }
+    WriteBytes(apdu, options.Has("binary"));
+    return 0;
+}
+
+int WrapKeyCommand(const Args &args) {
+    const Options options(args, {{"kek", true}, {"key", true}, {"binary", false}});
+    const Bytes kek = ParseHexOrThrow(KeyArgument(options.Get("kek", ""), "DLMS_KEK", "--kek"), "--kek");
+    const Bytes key = ParseHexOrThrow(KeyArgument(options.Get("key", ""), "DLMS_KEY", "--key"), "--key");
+    if (kek.size() != 16 || key.size() != 16) throw ToolError("--kek and --key must be 16 bytes each");
+    Bytes wrapped(24);
+    if (MakeWrappedKey(key.data(), kek.data(), wrapped.data(), 24) != 0) throw ToolError("key wrap failed");
+    WriteBytes(wrapped, options.Has("binary"));
+    return 0;
+}
+
+} // namespace dlmstool

@@ -1,0 +1,49 @@
+#include "tools/dlms/io.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/common/error.h"
+#include "tools/common/hex.h"
+
+namespace dlmstool {
+
+std::string ReadFileOrStdin(const std::string &path) {
+    if (path == "-") {
+        std::ostringstream content;
+        content << std::cin.rdbuf();
+        return content.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ToolError("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &file) {
+    if (!positional.empty() && !file.empty())
+        throw ToolError("give the PDU either as hex or with --file, not both");
+    if (!positional.empty()) {
+        std::string joined;
+        for (const auto &part : positional)
+            joined += part;
+        return ParseHexOrThrow(joined, "PDU");
+    }
+    const std::string content = ReadFileOrStdin(file.empty() ? "-" : file);
+    if (auto hex = ParseHex(content); hex && !content.empty()) return *hex;
+    return Bytes(content.begin(), content.end());
+}
+
+void WriteBytes(const Bytes &bytes, bool binary) {
+    if (binary) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    } else {
+        std::fputs(ToHex(bytes).c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace dlmstool

@@ -1,0 +1,76 @@
+#include "tools/dlms/names.h"
+
+namespace dlmstool {
+
+const Names kAssociationResults = {{0, "accepted"}, {1, "rejected-permanent"}, {2, "rejected-transient"}};
+const Names kServiceUserDiagnostics = {{0, "null"},
+                                       {1, "no-reason-given"},
+                                       {2, "application-context-name-not-supported"},
+                                       {3, "calling-AP-title-not-recognized"},
+                                       {4, "calling-AP-invocation-identifier-not-recognized"},
+                                       {5, "calling-AE-qualifier-not-recognized"},
+                                       {6, "calling-AE-invocation-identifier-not-recognized"},
+                                       {7, "called-AP-title-not-recognized"},
+                                       {8, "called-AP-invocation-identifier-not-recognized"},
+                                       {9, "called-AE-qualifier-not-recognized"},
+                                       {10, "called-AE-invocation-identifier-not-recognized"},
+                                       {11, "authentication-mechanism-name-not-recognised"},
+                                       {12, "authentication-mechanism-name-required"},
+                                       {13, "authentication-failure"},
+                                       {14, "authentication-required"}};
+const Names kServiceProviderDiagnostics = {
+    {0, "null"}, {1, "no-reason-given"}, {2, "no-common-acse-version"}};
+const Names kConfirmedServices = {{1, "initiateError"},
+                                  {2, "getStatus"},
+                                  {3, "getNameList"},
+                                  {4, "getVariableAttribute"},
+                                  {5, "read"},
+                                  {6, "write"},
+                                  {7, "getDataSetAttribute"},
+                                  {8, "getTIAttribute"},
+                                  {9, "changeScope"},
+                                  {10, "start"},
+                                  {11, "stop"},
+                                  {12, "resume"},
+                                  {13, "makeUsable"},
+                                  {14, "initiateLoad"},
+                                  {15, "loadSegment"},
+                                  {16, "terminateLoad"},
+                                  {17, "initiateUpLoad"},
+                                  {18, "upLoadSegment"},
+                                  {19, "terminateUpLoad"}};
+const Names kExceptionStateErrors = {{1, "service-not-allowed"}, {2, "service-unknown"}};
+const Names kExceptionServiceErrors = {{1, "operation-not-possible"}, {2, "service-not-supported"},
+                                       {3, "other-reason"},           {4, "pdu-too-long"},
+                                       {5, "deciphering-error"},      {6, "invocation-counter-error"}};
+const std::array<const char *, 24> kConformanceBits = {"Reserved0",
+                                                       "GeneralProtection",
+                                                       "GeneralBlockTransfer",
+                                                       "Read",
+                                                       "Write",
+                                                       "UnconfirmedWrite",
+                                                       "Reserved6",
+                                                       "Reserved7",
+                                                       "Attribute0SupportedWithSet",
+                                                       "PriorityMgmtSupported",
+                                                       "Attribute0SupportedWithGet",
+                                                       "BlockTransferWithGetOrRead",
+                                                       "BlockTransferWithSetOrWrite",
+                                                       "BlockTransferWithAction",
+                                                       "MultipleReferences",
+                                                       "InformationReport",
+                                                       "DataNotification",
+                                                       "Access",
+                                                       "ParametrizedAccess",
+                                                       "Get",
+                                                       "Set",
+                                                       "SelectiveAccess",
+                                                       "EventNotification",
+                                                       "Action"};
+
+std::string NameOr(const Names &names, unsigned value, const char *unknown) {
+    const auto it = names.find(value);
+    return it == names.end() ? unknown : it->second;
+}
+
+} // namespace dlmstool

@@ -1,0 +1,24 @@
+// The meter's byte channels and its serving loop: a pseudo-terminal it creates, or a TCP port on the
+// loopback address, carrying HDLC frames or wrapped APDUs, answered until SIGTERM or SIGINT.
+#pragma once
+
+#include <string>
+
+#include "tools/meter/config.h"
+
+namespace dlmsmeter {
+
+enum class Misbehaviour { None, Silent, Garbage };
+
+struct ServeOptions {
+    bool Pty = false;
+    int TcpPort = 0; // 0 with Pty false: an ephemeral port
+    bool Wrapper = false;
+    Misbehaviour Misbehave = Misbehaviour::None;
+};
+
+// Prints the slave device path (pty) or the port number (TCP) on a line of its own on standard
+// output, then serves. Returns when a termination signal arrived; ToolError on a setup failure.
+void Serve(const MeterConfig &config, const ServeOptions &options);
+
+} // namespace dlmsmeter

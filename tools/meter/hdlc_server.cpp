@@ -1,0 +1,182 @@
+#include "tools/meter/hdlc_server.h"
+
+#include <algorithm>
+
+#include "sextant/exception.h"
+
+namespace dlmsmeter {
+namespace {
+
+using sextant::FrameKind;
+
+constexpr uint8_t kRequestLlc[] = {0xE6, 0xE6, 0x00};
+constexpr uint8_t kResponseLlc[] = {0xE6, 0xE7, 0x00};
+
+uint8_t Next(uint8_t sequence) {
+    return static_cast<uint8_t>((sequence + 1) & 7);
+}
+
+// One link parameter of the UA: identifier, length, value most significant byte first.
+void Parameter(Bytes &out, uint8_t id, uint32_t value, size_t width) {
+    out.push_back(id);
+    out.push_back(static_cast<uint8_t>(width));
+    for (size_t i = width; i-- > 0;)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+Bytes LinkParameters(unsigned maxInfo, unsigned window) {
+    const size_t width = maxInfo > 0xFF ? 2 : 1;
+    Bytes group;
+    Parameter(group, 0x05, maxInfo, width);
+    Parameter(group, 0x06, maxInfo, width);
+    Parameter(group, 0x07, window, 4);
+    Parameter(group, 0x08, window, 4);
+    Bytes info = {0x81, 0x80, static_cast<uint8_t>(group.size())};
+    info.insert(info.end(), group.begin(), group.end());
+    return info;
+}
+
+} // namespace
+
+HdlcServer::HdlcServer(const dlmstool::ServerAddress &address, int clientAddress, unsigned maxInfo,
+                       unsigned window, Application application, LinkEvent linkEvent)
+    : own_{address.Upper, address.Size == 1 ? uint16_t{0} : address.Lower,
+           static_cast<uint32_t>(address.Size)},
+      clientAddress_(clientAddress), maxInfo_(maxInfo), window_(window), application_(std::move(application)),
+      linkEvent_(std::move(linkEvent)) {}
+
+void HdlcServer::Receive(const uint8_t *data, size_t size, Bytes &out) {
+    input_.insert(input_.end(), data, data + size);
+    size_t start = 0;
+    auto drop = [&](size_t count) { start += count; };
+    while (start < input_.size()) {
+        if (input_[start] != sextant::kFlag) {
+            drop(1);
+            continue;
+        }
+        const size_t available = input_.size() - start;
+        if (available >= 2 && input_[start + 1] == sextant::kFlag) {
+            drop(1); // a closing flag followed by the next opening flag
+            continue;
+        }
+        if (available < 3) break;
+        if ((input_[start + 1] & 0xF0) != 0xA0) {
+            drop(1);
+            continue;
+        }
+        const size_t total = ((static_cast<size_t>(input_[start + 1]) & 0x07) << 8 | input_[start + 2]) + 2;
+        if (available < total) break;
+        try {
+            const sextant::HdlcFrame frame = sextant::ParseFrame(input_.data() + start, total);
+            drop(total);
+            Frame(frame, out);
+        } catch (const sextant::SextantException &) {
+            drop(1); // damaged: look for the next opening flag
+        }
+    }
+    input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+Bytes HdlcServer::Build(FrameKind kind, Bytes information, bool segmented) {
+    sextant::HdlcFrame frame;
+    frame.Kind = kind;
+    frame.Segmented = segmented;
+    frame.Destination = {client_, 0, 1};
+    frame.Source = own_;
+    frame.PollFinal = true;
+    frame.ReceiveSequence = receiveSequence_;
+    frame.SendSequence = sendSequence_;
+    frame.Information = std::move(information);
+    return sextant::EncodeFrame(frame);
+}
+
+void HdlcServer::Frame(const sextant::HdlcFrame &frame, Bytes &out) {
+    if (!(frame.Destination == own_) || frame.Source.Size != 1) return;
+    if (clientAddress_ >= 0 && frame.Source.Upper != clientAddress_) return;
+    client_ = static_cast<uint8_t>(frame.Source.Upper);
+    Bytes reply;
+    switch (frame.Kind) {
+    case FrameKind::SNRM:
+        connected_ = true;
+        sendSequence_ = receiveSequence_ = 0;
+        request_.clear();
+        response_.clear();
+        haveLastSent_ = false;
+        linkEvent_();
+        reply = Build(FrameKind::UA, LinkParameters(maxInfo_, window_));
+        break;
+    case FrameKind::DISC:
+        reply = Build(connected_ ? FrameKind::UA : FrameKind::DM);
+        if (connected_) linkEvent_();
+        connected_ = false;
+        break;
+    case FrameKind::UI:
+        return;
+    default:
+        if (!connected_) {
+            reply = Build(FrameKind::DM);
+        } else if (frame.Kind == FrameKind::I) {
+            Information(frame, out);
+            return;
+        } else if (frame.Kind == FrameKind::RR && responsePosition_ < response_.size() &&
+                   frame.ReceiveSequence == sendSequence_) {
+            SendNextSegment(out);
+            return;
+        } else if (frame.Kind == FrameKind::RR && haveLastSent_ &&
+                   frame.ReceiveSequence == lastSentSequence_) {
+            reply = lastSent_;
+        } else {
+            reply = Build(FrameKind::RR);
+        }
+    }
+    out.insert(out.end(), reply.begin(), reply.end());
+}
+
+void HdlcServer::Information(const sextant::HdlcFrame &frame, Bytes &out) {
+    if (frame.SendSequence != receiveSequence_) {
+        // A repeated frame: our answer to it was lost, so send that again.
+        const Bytes reply = haveLastSent_ ? lastSent_ : Build(FrameKind::RR);
+        out.insert(out.end(), reply.begin(), reply.end());
+        return;
+    }
+    receiveSequence_ = Next(receiveSequence_);
+    response_.clear();
+    responsePosition_ = 0;
+    request_.insert(request_.end(), frame.Information.begin(), frame.Information.end());
+    if (frame.Segmented) {
+        const Bytes reply = Build(FrameKind::RR);
+        out.insert(out.end(), reply.begin(), reply.end());
+        return;
+    }
+    Bytes request;
+    request.swap(request_);
+    if (request.size() >= 3 && std::equal(std::begin(kRequestLlc), std::end(kRequestLlc), request.begin()))
+        request.erase(request.begin(), request.begin() + 3);
+    const Bytes answer = application_(request);
+    if (answer.empty()) {
+        const Bytes reply = Build(FrameKind::RR);
+        out.insert(out.end(), reply.begin(), reply.end());
+        return;
+    }
+    response_.assign(std::begin(kResponseLlc), std::end(kResponseLlc));
+    response_.insert(response_.end(), answer.begin(), answer.end());
+    SendNextSegment(out);
+}
+
+void HdlcServer::SendNextSegment(Bytes &out) {
+    const size_t take = std::min<size_t>(maxInfo_, response_.size() - responsePosition_);
+    const auto begin = response_.begin() + static_cast<std::ptrdiff_t>(responsePosition_);
+    responsePosition_ += take;
+    const bool more = responsePosition_ < response_.size();
+    lastSent_ = Build(FrameKind::I, Bytes(begin, begin + static_cast<std::ptrdiff_t>(take)), more);
+    lastSentSequence_ = sendSequence_;
+    haveLastSent_ = true;
+    sendSequence_ = Next(sendSequence_);
+    out.insert(out.end(), lastSent_.begin(), lastSent_.end());
+    if (!more) {
+        response_.clear();
+        responsePosition_ = 0;
+    }
+}
+
+} // namespace dlmsmeter

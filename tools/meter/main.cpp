@@ -1,0 +1,121 @@
+// dlms-meter: a simulated DLMS/COSEM meter on a pseudo-terminal or a loopback TCP port.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tools/common/error.h"
+#include "tools/common/hex.h"
+#include "tools/common/options.h"
+#include "tools/meter/channel.h"
+
+namespace {
+
+using dlmstool::Options;
+using dlmstool::ToolError;
+
+constexpr char kUsage[] =
+    "usage: dlms-meter (--pty | --tcp PORT [--wrapper]) [options]\n"
+    "  --server UPPER[/LOWER]   HDLC server address (default 1)\n"
+    "  --server-size 1|2|4      bytes of the server address (default: the smallest that fits)\n"
+    "  --client N               accept only this client address (default: any)\n"
+    "  --max-info N             HDLC information field length, both directions (default 128)\n"
+    "  --window N               HDLC window size announced (default 1)\n"
+    "  --max-pdu N              largest APDU the meter sends or receives (default 1024)\n"
+    "  --auth none|low|hls-gmac authentication the meter demands (default none)\n"
+    "  --password TEXT          the low-level authentication secret\n"
+    "  --ciphered               LN_WITH_CIPHERING: glo-ciphered xDLMS APDUs only\n"
+    "  --systitle HEX           the meter's system title (default 4D4D4D0000000001)\n"
+    "  --ek HEX --ak HEX        encryption and authentication keys\n"
+    "  --first-counter N        the meter's first own invocation counter (default 1)\n"
+    "  --profile-entries N      rows of the load profile 1.0.99.1.0.255 (default 240)\n"
+    "  --misbehave silent|garbage  never answer, or answer noise (for tests)\n";
+
+dlmsmeter::Authentication ParseAuth(const std::string &text) {
+    if (text == "none") return dlmsmeter::Authentication::None;
+    if (text == "low") return dlmsmeter::Authentication::Low;
+    if (text == "hls-gmac") return dlmsmeter::Authentication::HighGmac;
+    throw ToolError("--auth must be none, low or hls-gmac, not " + text);
+}
+
+int Run(const std::vector<std::string> &args) {
+    const Options options(args, {{"pty", false},
+                                 {"tcp", true},
+                                 {"wrapper", false},
+                                 {"server", true},
+                                 {"server-size", true},
+                                 {"client", true},
+                                 {"max-info", true},
+                                 {"window", true},
+                                 {"max-pdu", true},
+                                 {"auth", true},
+                                 {"password", true},
+                                 {"ciphered", false},
+                                 {"systitle", true},
+                                 {"ek", true},
+                                 {"ak", true},
+                                 {"first-counter", true},
+                                 {"profile-entries", true},
+                                 {"misbehave", true},
+                                 {"help", false}});
+    if (options.Has("help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.Has("pty") == options.Has("tcp")) throw ToolError("give exactly one of --pty and --tcp PORT");
+    if (options.Has("pty") && options.Has("wrapper")) throw ToolError("--wrapper needs --tcp");
+    if (!options.Positional().empty()) throw ToolError("unexpected argument " + options.Positional().front());
+
+    dlmsmeter::MeterConfig config;
+    std::optional<int> size;
+    if (options.Has("server-size")) size = static_cast<int>(options.GetInt("server-size", 1, 1, 4));
+    config.Address = dlmstool::ParseServerAddress(options.Get("server", "1"), size);
+    if (options.Has("client"))
+        config.ClientAddress = dlmstool::CheckClientAddress(options.GetInt("client", 0, 0, 127));
+    config.MaxInfo = static_cast<unsigned>(options.GetInt("max-info", 128, 32, 2030));
+    config.Window = static_cast<unsigned>(options.GetInt("window", 1, 1, 7));
+    config.MaxPdu = static_cast<unsigned>(options.GetInt("max-pdu", 1024, 64, 65535));
+    config.Auth = ParseAuth(options.Get("auth", "none"));
+    config.Password = options.Get("password", "");
+    if (config.Auth == dlmsmeter::Authentication::Low && config.Password.empty())
+        throw ToolError("--auth low needs --password");
+    config.Ciphered = options.Has("ciphered");
+    config.Security.SystemTitle =
+        dlmstool::ParseHexOrThrow(options.Get("systitle", "4D4D4D0000000001"), "--systitle");
+    if (config.Security.SystemTitle.size() != 8) throw ToolError("--systitle must be 8 bytes");
+    const bool needsKeys = config.Ciphered || config.Auth == dlmsmeter::Authentication::HighGmac;
+    if (needsKeys && (!options.Has("ek") || !options.Has("ak")))
+        throw ToolError("--ciphered and --auth hls-gmac need --ek and --ak");
+    config.Security.EncryptionKey = options.Get("ek", "");
+    config.Security.AuthenticationKey = options.Get("ak", "");
+    config.FirstCounter = static_cast<uint32_t>(options.GetInt("first-counter", 1, 0, 0xFFFFFFFF));
+    config.ProfileEntries = static_cast<unsigned>(options.GetInt("profile-entries", 240, 0, 3000));
+
+    dlmsmeter::ServeOptions serve;
+    serve.Pty = options.Has("pty");
+    serve.TcpPort = static_cast<int>(options.GetInt("tcp", 0, 0, 65535));
+    serve.Wrapper = options.Has("wrapper");
+    const std::string misbehave = options.Get("misbehave", "none");
+    if (misbehave == "silent")
+        serve.Misbehave = dlmsmeter::Misbehaviour::Silent;
+    else if (misbehave == "garbage")
+        serve.Misbehave = dlmsmeter::Misbehaviour::Garbage;
+    else if (misbehave != "none")
+        throw ToolError("--misbehave must be silent or garbage, not " + misbehave);
+    dlmsmeter::Serve(config, serve);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ToolError &error) {
+        std::fprintf(stderr, "dlms-meter: %s\n", error.what());
+        return error.Status();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "dlms-meter: unexpected failure: %s\n", error.what());
+        return 1;
+    }
+}

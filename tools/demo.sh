@@ -12,9 +12,10 @@ build=${BUILD:-build-demo}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDLMS_BUILD_TESTS=OFF -DDLMS_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target dlms dlms-meter
 
-# Demonstration keys only. dlms reads them from the environment, so they stay out of its command line.
-export DLMS_EK=000102030405060708090A0B0C0D0E0F
-export DLMS_AK=D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF
+# Keys of the simulated meter: demonstration values unless DLMS_EK / DLMS_AK are set. dlms reads them
+# from the environment, so they stay out of its command line.
+export DLMS_EK=${DLMS_EK:-000102030405060708090A0B0C0D0E0F}
+export DLMS_AK=${DLMS_AK:-D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF}
 work=$(mktemp -d)
 meter=""
 cleanup() {

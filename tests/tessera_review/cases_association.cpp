@@ -137,6 +137,23 @@ std::vector<Case> AssociationCases() {
         {"aarq_read_without_context_name", Kind::PduFails, "", "60 00", "Field ApplicationContextName missing"},
         {"aarq_user_information_carries_any_apdu", Kind::Both,
          Aarq(kLnXml + List("ReadRequest", "01", kVarName)), "60 14" + kLn + "BE 07 04 05 05 01 02 FA 08"},
+        {"aarq_field_repeated_keeps_the_later", Kind::ToXml, Aarq(Leaf("ApplicationContextName", "SN")),
+         "60 16" + kLn + "A1 09 06 07 60 85 74 05 08 01 02", "", "60 0B A1 09 06 07 60 85 74 05 08 01 02"},
+        {"aarq_user_information_inner_tag", Kind::PduFails, "", "60 04 BE 02 05| 00", "Unexpected tag2 5"},
+        {"aarq_user_information_tag_unknown", Kind::PduFails, "", "60 06 BE 04 04 02 02| 00",
+         "T_COSEMpdu : illegal Tag 2"},
+        // Decided: BER lengths take all three forms and must agree with what they hold; bytes after the
+        // record are ignored.
+        {"aarq_long_form_wrapper_length", Kind::ToXml, Aarq(kLnXml), "60 0C A1 81 09 06 07 60 85 74 05 08 01 01 FF",
+         "", "60 0B" + kLn},
+        {"aarq_user_information_general_glo_ciphering", Kind::Both,
+         Aarq(kLnXml + Node("GeneralGloCiphering", Leaf("SystemTitle", "AABB") + Leaf("CipheredService", "01020304"))),
+         "60 18" + kLn + "BE 0B 04 09 DB 02 AA BB 04 01 02 03 04"},
+        {"aarq_user_information_over_127_takes_81", Kind::Both,
+         Aarq(kLnXml + Leaf("glo_InitiateRequest", NoSpaces(Counting(200)))),
+         "60 81 DC" + kLn + "BE 81 CE 04 81 CB 21 81 C8 " + Counting(200)},
+        {"aarq_length_disagrees", Kind::PduFails, "", "60 0B A1 08 06 07 60 85 74 05 08 01 01|",
+         "T_AssociationRequest: length 8 of tag 161 disagrees with its contents of 9 bytes"},
         {"aarq_field_tag_unknown", Kind::PduFails, "", "60 02 81| 00", "Unexpected tag1 129"},
         {"object_identifier_number_out_of_range", Kind::PduFails, "", "60 0B A1 09 06 07 60 85 74 05 08 01 05|",
          "Object identifier illegal value 5"},
@@ -163,6 +180,12 @@ std::vector<Case> AssociationCases() {
          "61 57 80 02 07 80" + kLn + "A2 03 02 01 01 A3 05 A2 03 02 01 02 A4 0A 04 08 01 02 03 04 05 06 07 08 "
          "A5 03 04 01 55 A6 03 02 01 06 A7 03 02 01 07 88 02 07 80 89 07 60 85 74 05 08 02 05 "
          "AA 0A 80 08 11 12 13 14 15 16 17 18 BE 06 04 04 0E 01 06 01"},
+        {"aare_user_information_ciphered_initiate", Kind::Both,
+         Aare(kLnXml + Leaf("AssociationResult", "00") + Node("ResultSourceDiagnostic", Leaf("ACSEServiceUser", "00")) +
+              Leaf("glo_InitiateResponse", "AABBCC")),
+         "61 20" + kLn + "A2 03 02 01 00 A3 05 A1 03 02 01 00 BE 07 04 05 28 03 AA BB CC"},
+        {"aare_diagnostic_inner_integer_tag", Kind::PduFails, "", "61 07 A3 05 A1 03 03| 01 00",
+         "Expected 02 found 03 at index 7"},
         {"aare_implementation_information_tag_unknown", Kind::PduFails, "", "61 03 9D| 01 00", "Unexpected tag1 157"},
         {"aare_diagnostic_tag_unknown", Kind::PduFails, "", "61 07 A3 05 A4| 03 02 01 00",
          "T_ResultSourceDiagnostic : illegal Tag 164"},
@@ -211,6 +234,8 @@ std::vector<Case> AssociationCases() {
          "T_ReleaseResponseReason: illegal element Urgent"},
         {"rlrq_field_tag_unknown", Kind::PduFails, "", "62 02 81| 00", "Unexpected tag1 129"},
         {"rlrq_user_information_inner_tag", Kind::PduFails, "", "62 04 BE 02 05| 00", "Unexpected tag2 5"},
+        {"rlrq_user_information_holding_data_value", Kind::XmlFails,
+         "<ReleaseRequest><UserInformation><Unsigned Value=\"05\" />@", "", "T_COSEMpdu : illegal choice"},
         {"rlrq_reason_after_user_information", Kind::XmlFails,
          "<ReleaseRequest>" + Node("UserInformation", kIrXml) + "<Reason Value=\"Normal\" />@", "",
          "Stop tag ReleaseRequest expected"},
@@ -241,6 +266,18 @@ std::vector<Case> AssociationCases() {
          Node("InitiateRequest", Leaf("ProposedDlmsVersionNumber", "06") + Node("ProposedConformance", Bit("Action")) +
              Leaf("ProposedMaxPduSize", "04B0")),
          "01 00 00 00 06 5F 04 00 00 00 01 04 B0", "", "01 00 00 00 06 5F 1F 04 00 00 00 01 04 B0"},
+        {"conformance_element_name_not_compared", Kind::ToPdu,
+         Node("InitiateRequest", Leaf("ProposedDlmsVersionNumber", "06") + Node("NegotiatedConformance", Bit("Get")) +
+             Leaf("ProposedMaxPduSize", "04B0")),
+         "01 00 00 00 06 5F 1F 04 00 00 00 10 04 B0"},
+        {"conformance_block_keeps_its_bit_count", Kind::ToXml,
+         Node("InitiateRequest", Leaf("ProposedDlmsVersionNumber", "06") +
+             Node("ProposedConformance", Bits({"Get", "InformationReport"})) + Leaf("ProposedMaxPduSize", "04B0")),
+         "01 00 00 00 06 5F 1F 04 04 00 01 10 04 B0", "", "01 00 00 00 06 5F 1F 04 00 00 01 10 04 B0"},
+        {"conformance_takes_whatever_element_stands_there", Kind::XmlFails,
+         "<InitiateRequest><ProposedDlmsVersionNumber Value=\"06\" /><ProposedMaxPduSize Value=\"04B0\" />"
+         "</InitiateRequest>@",
+         "", "Stop tag ProposedMaxPduSize expected"},
         {"conformance_bit_30_has_no_name", Kind::PduFails, "", "01 00 00 00 06 5F 1F 05 00 00 00 00 02 04 B0",
          "T_Conformance::ValueToName, illegal value 30"},
         {"conformance_tag_not_5F", Kind::PduFails, "", "01 00 00 00 06 5E| 1F 04 00 00 00 00 04 B0",
@@ -310,6 +347,8 @@ std::vector<Case> AssociationCases() {
              Leaf("BlockNumber", "0007")),
          "0C 04 00 11 05 01 04 02 01 00 01 01 AA 03 00 07"},
         {"write_response_success", Kind::Both, List("WriteResponse", "01", Empty("Success")), "0D 01 00"},
+        {"write_response_success_ignores_attribute", Kind::ToPdu, List("WriteResponse", "01", Leaf("Success", "00")),
+         "0D 01 00"},
         {"write_response_every_form", Kind::Both,
          List("WriteResponse", "03", Empty("Success") + Leaf("DataAccessError", "ReadWriteDenied") +
              Leaf("BlockNumber", "0009")),

@@ -43,10 +43,6 @@ std::string Aare(std::string_view inner) {
 std::string Cse(std::string_view service, std::string_view error) {
     return Node("ConfirmedServiceError", Leaf("Service", service) + Node("ServiceError", error));
 }
-std::string NoSpaces(std::string hex) {
-    std::erase(hex, ' ');
-    return hex;
-}
 const std::string kVarName = Leaf("VariableName", "FA08");
 
 // The service-error enumerations: choice tag, element name, class name, names by value.
@@ -161,6 +157,9 @@ std::vector<Case> AssociationCases() {
          "Object identifier illegal value 3"},
         {"object_identifier_prefix_differs", Kind::PduFails, "", "60 0B A1 09 06 07 60 85 74 05 09| 01 01",
          "Expected 08 found 09 at index 11"},
+        {"object_identifier_length_not_7", Kind::PduFails, "", "60 0B A1 09 06 08| 60 85 74 05 08 01 01",
+         "Expected 07 found 08 at index 6"},
+        {"mechanism_name_length_not_7", Kind::PduFails, "", "60 02 8B 06|", "Expected 07 found 06 at index 4"},
         {"object_identifier_name_case_sensitive", Kind::XmlFails,
          "<AssociationRequest><ApplicationContextName Value=\"lan\" />@", "", "Illegal value lan"},
 
@@ -214,8 +213,7 @@ std::vector<Case> AssociationCases() {
          "62 15 80 01 01 BE 10 04 0E " + kIr},
         {"rlrq_user_information_carries_any_apdu", Kind::Both,
          Node("ReleaseRequest", Node("UserInformation", Node("GetRequest", Node("GetRequestNormal",
-             Leaf("InvokeIdAndPriority", "C1") + Node("AttributeDescriptor", Leaf("ClassId", "0008") +
-                 Leaf("InstanceId", "0000010000FF") + Leaf("AttributeId", "02")))))),
+             Leaf("InvokeIdAndPriority", "C1") + AttributeDescriptor())))),
          "62 11 BE 0F 04 0D C0 01 C1 00 08 00 00 01 00 00 FF 02 00"},
         {"rlrq_without_fields", Kind::Both, Node("ReleaseRequest", ""), "62 00"},
         {"rlrq_fields_in_any_order_written_reason_first", Kind::ToXml,
@@ -236,6 +234,8 @@ std::vector<Case> AssociationCases() {
         {"rlrq_user_information_inner_tag", Kind::PduFails, "", "62 04 BE 02 05| 00", "Unexpected tag2 5"},
         {"rlrq_user_information_holding_data_value", Kind::XmlFails,
          "<ReleaseRequest><UserInformation><Unsigned Value=\"05\" />@", "", "T_COSEMpdu : illegal choice"},
+        {"rlrq_user_information_holding_two_apdus", Kind::XmlFails,
+         "<ReleaseRequest><UserInformation>" + kIrXml + "<InitiateResponse>@", "", "Stop tag UserInformation expected"},
         {"rlrq_reason_after_user_information", Kind::XmlFails,
          "<ReleaseRequest>" + Node("UserInformation", kIrXml) + "<Reason Value=\"Normal\" />@", "",
          "Stop tag ReleaseRequest expected"},

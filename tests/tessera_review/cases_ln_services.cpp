@@ -8,20 +8,17 @@ namespace rev {
 namespace {
 
 const std::string kIid = Leaf("InvokeIdAndPriority", "C1");
-// Class 8, logical name 0.0.1.0.0.255, attribute 2.
-const std::string kAdBytes = " 00 08 00 00 01 00 00 FF 02 ";
-const std::string kAd = Node("AttributeDescriptor", Leaf("ClassId", "0008") +
-                                                        Leaf("InstanceId", "0000010000FF") +
-                                                        Leaf("AttributeId", "02"));
-// Class 70, logical name 0.0.96.3.10.255, method 1.
-const std::string kMdBytes = " 00 46 00 00 60 03 0A FF 01 ";
+const std::string kAd = AttributeDescriptor();
 std::string Md(std::string_view name) {
-    return Node(name, Leaf("ClassId", "0046") + Leaf("InstanceId", "000060030AFF") + Leaf("MethodId", "01"));
+    return MethodDescriptor(name);
 }
 // Selector 1 with the parameter unsigned 5.
 const std::string kSelBytes = " 01 11 05 ";
 const std::string kSel = Node("AccessSelection", Leaf("AccessSelector", "01") +
                                                      Node("AccessParameters", Leaf("Unsigned", "05")));
+
+// A Get-Request with list up to its descriptor list, opened in one line.
+const std::string kGetListHead = "<GetRequest><GetRequestWithList>" + kIid;
 
 std::string Get(std::string_view inner) {
     return Node("GetRequest", inner);
@@ -113,6 +110,10 @@ std::vector<Case> LnServiceCases() {
          GetResp(Node("GetResponseWithDataBlock", kIid + Node("Result", Leaf("LastBlock", "02") +
              Leaf("BlockNumber", "00000002") + Node("Result", Leaf("DataAccessResult", "ScopeOfAccessViolated"))))),
          "C4 02 C1 02 00 00 00 02 01 0D"},
+        {"get_response_data_block_empty_raw_data", Kind::Both,
+         GetResp(Node("GetResponseWithDataBlock", kIid + Node("Result", Leaf("LastBlock", "01") +
+             Leaf("BlockNumber", "00000003") + Node("Result", Leaf("RawData", ""))))),
+         "C4 02 C1 01 00 00 00 03 00 00"},
         {"get_response_list_mixes_data_and_errors", Kind::Both,
          GetResp(Node("GetResponseWithList", kIid + List("Result", "02", Node("Data", Leaf("Unsigned", "05")) +
              Leaf("DataAccessError", "ObjectUndefined")))),
@@ -161,21 +162,21 @@ std::vector<Case> LnServiceCases() {
          "<GetRequest><GetRequestNormal>" + kIid + "<AttributeDescriptor><ClassId Value=\"0008\"></ClassId>@", "",
          "Start tag InstanceId expected"},
         {"descriptor_with_selection_followed_by_other_element", Kind::XmlFails,
-         "<GetRequest><GetRequestWithList>" + kIid + "<AttributeDescriptorList Qty=\"01\"><_AttributeDescriptorWithSelection>" +
+         kGetListHead + "<AttributeDescriptorList Qty=\"01\"><_AttributeDescriptorWithSelection>" +
              kAd + "<InvokeIdAndPriority Value=\"C1\" />@",
          "", "Stop tag _AttributeDescriptorWithSelection expected"},
         {"descriptor_list_qty_counts_hexadecimal", Kind::XmlFails,
-         "<GetRequest><GetRequestWithList>" + kIid + "<AttributeDescriptorList Qty=\"0A\">" + WithSel("") +
+         kGetListHead + "<AttributeDescriptorList Qty=\"0A\">" + WithSel("") +
              "</AttributeDescriptorList>@",
          "", "T_ListOfAttributeDescriptorWithSelection: ExpectedQty=10, ActualQty=1"},
         {"descriptor_list_self_closing", Kind::XmlFails,
-         "<GetRequest><GetRequestWithList>" + kIid + "<AttributeDescriptorList Qty=\"00\" /></GetRequestWithList>@", "",
+         kGetListHead + "<AttributeDescriptorList Qty=\"00\" /></GetRequestWithList>@", "",
          "Stop tag AttributeDescriptorList expected"},
         {"descriptor_list_qty_lower_case", Kind::XmlFails,
-         "<GetRequest><GetRequestWithList>" + kIid + "<AttributeDescriptorList Qty=\"0a\">@", "",
+         kGetListHead + "<AttributeDescriptorList Qty=\"0a\">@", "",
          "HexToInt: illegal character"},
         {"descriptor_list_cut_off_at_end_of_text", Kind::XmlFails,
-         "<GetRequest><GetRequestWithList>" + kIid + "<AttributeDescriptorList Qty=\"01\">  @", "",
+         kGetListHead + "<AttributeDescriptorList Qty=\"01\">  @", "",
          "T_ListOfAttributeDescriptorWithSelection: ExpectedQty=1, ActualQty=0"},
         {"leaf_without_value", Kind::XmlFails, "<GetRequest><GetRequestNormal><InvokeIdAndPriority />@", "",
          "\"Value\" expected"},

@@ -5,13 +5,14 @@
 namespace rev {
 namespace {
 
-const std::string kAdBytes = " 00 08 00 00 01 00 00 FF 02 ";
-const std::string kAd = Node("AttributeDescriptor", Leaf("ClassId", "0008") +
-                                                        Leaf("InstanceId", "0000010000FF") +
-                                                        Leaf("AttributeId", "02"));
-const std::string kMdBytes = " 00 46 00 00 60 03 0A FF 01 ";
-const std::string kMd = Node("MethodDescriptor", Leaf("ClassId", "0046") + Leaf("InstanceId", "000060030AFF") +
-                                                     Leaf("MethodId", "01"));
+const std::string kAd = AttributeDescriptor();
+const std::string kMd = MethodDescriptor("MethodDescriptor");
+// An access request and an access response up to their first list, opened in one line.
+const std::string kRequestHead = "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") +
+                                 Leaf("DateTime", "") + "<AccessRequestBody>";
+const std::string kResponseHead = "<AccessResponse>" + Leaf("LongInvokeIdAndPriority", "00000001") +
+                                  Leaf("DateTime", "") + "<AccessResponseBody>" +
+                                  List("AccessResponseListOfData", "00", "");
 std::string Sel(std::string_view selector, std::string_view data) {
     return Node("AccessSelection", Leaf("AccessSelector", selector) + Node("AccessParameters", data));
 }
@@ -37,10 +38,6 @@ std::string Identified(std::string_view key) {
 std::string Gbt(std::string_view control, std::string_view number, std::string_view ack, std::string_view data) {
     return Node("GeneralBlockTransfer", Leaf("BlockControl", control) + Leaf("BlockNumber", number) +
                                             Leaf("BlockNumberAck", ack) + Leaf("BlockData", data));
-}
-std::string NoSpaces(std::string hex) {
-    std::erase(hex, ' ');
-    return hex;
 }
 
 } // namespace
@@ -82,8 +79,7 @@ std::vector<Case> ProtectedCases() {
                  List("AccessResponseListOfData", "00", "") + List("AccessResponseSpecification", "00", ""))),
          "DA 00 00 00 02 00 05 01 01" + kAdBytes + "00 00", "", "DA 00 00 00 02 00 01 01 01" + kAdBytes + "00 00"},
         {"access_request_bare_alternative_item", Kind::XmlFails,
-         "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessRequestBody><AccessRequestSpecification Qty=\"01\"><AccessRequestGet>@",
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><AccessRequestGet>@",
          "", "Start tag _AccessRequestSpecification expected"},
         {"access_request_specification_tag_6", Kind::PduFails, "", "D9 00 00 00 01 00 01 06|",
          "T_AccessRequestSpecification : illegal Tag 6"},
@@ -92,29 +88,22 @@ std::vector<Case> ProtectedCases() {
         {"access_response_specification_tag_4", Kind::PduFails, "", "DA 00 00 00 01 00 00 00 01 04|",
          "T_AccessResponseSpecification : illegal Tag 4"},
         {"access_request_specification_holding_response", Kind::XmlFails,
-         "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessRequestBody><AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
              "<AccessResponseGet>@",
          "", "T_AccessRequestSpecification : illegal choice"},
         {"access_response_specification_holding_request", Kind::XmlFails,
-         "<AccessResponse>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessResponseBody><AccessResponseListOfData Qty=\"00\"></AccessResponseListOfData>"
-             "<AccessResponseSpecification Qty=\"01\"><_AccessResponseSpecification><AccessRequestGet>@",
+         kResponseHead + "<AccessResponseSpecification Qty=\"01\"><_AccessResponseSpecification><AccessRequestGet>@",
          "", "T_AccessResponseSpecification : illegal choice"},
         {"access_with_selection_without_selection", Kind::XmlFails,
-         "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessRequestBody><AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
              "<AccessRequestGetWithSelection>" + kAd + "</AccessRequestGetWithSelection>@",
          "", "Start tag AccessSelection expected"},
         {"access_request_list_qty_mismatch", Kind::XmlFails,
-         "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessRequestBody><AccessRequestSpecification Qty=\"02\">" + ReqSpec("AccessRequestGet", kAd) +
+         kRequestHead + "<AccessRequestSpecification Qty=\"02\">" + ReqSpec("AccessRequestGet", kAd) +
              "</AccessRequestSpecification>@",
          "", "T_ListOfAccessRequestSpecification: ExpectedQty=2, ActualQty=1"},
         {"access_response_list_text_between_items", Kind::XmlFails,
-         "<AccessResponse>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
-             "<AccessResponseBody><AccessResponseListOfData Qty=\"00\"></AccessResponseListOfData>"
-             "<AccessResponseSpecification Qty=\"01\">@x",
+         kResponseHead + "<AccessResponseSpecification Qty=\"01\">@x",
          "", "T_ListOfAccessResponseSpecification: UnexpectedKeyword"},
         {"long_invoke_id_three_bytes", Kind::XmlFails, "<AccessRequest><LongInvokeIdAndPriority Value=\"000001\" />@",
          "", "T_LongInvokeIdAndPriority: Illegal data size"},

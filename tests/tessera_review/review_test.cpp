@@ -28,6 +28,17 @@ std::string Times(std::string_view unit, size_t count) {
         out += unit;
     return out;
 }
+std::string NoSpaces(std::string hex) {
+    std::erase(hex, ' ');
+    return hex;
+}
+std::string AttributeDescriptor() {
+    return Node("AttributeDescriptor",
+                Leaf("ClassId", "0008") + Leaf("InstanceId", "0000010000FF") + Leaf("AttributeId", "02"));
+}
+std::string MethodDescriptor(std::string_view name) {
+    return Node(name, Leaf("ClassId", "0046") + Leaf("InstanceId", "000060030AFF") + Leaf("MethodId", "01"));
+}
 std::string Counting(size_t n) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
@@ -241,9 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Review, Protected, testing::ValuesIn(ProtectedCases()),
 
 // The layout oracle itself, against the literal lines of the Get-Request example.
 TEST(Layout, WritesOneTagPerLineIndentedByTwoSpaces) {
-    const std::string oneLine = Node("GetRequest", Node("GetRequestNormal", Leaf("InvokeIdAndPriority", "C1") +
-        Node("AttributeDescriptor", Leaf("ClassId", "0008") + Leaf("InstanceId", "0000010000FF") +
-                                        Leaf("AttributeId", "02"))));
+    const std::string oneLine =
+        Node("GetRequest", Node("GetRequestNormal", Leaf("InvokeIdAndPriority", "C1") + AttributeDescriptor()));
     const std::string lines = "<GetRequest>\r\n"
                               "  <GetRequestNormal>\r\n"
                               "    <InvokeIdAndPriority Value=\"C1\" />\r\n"

@@ -268,5 +268,45 @@ TEST(Layout, WritesOneTagPerLineIndentedByTwoSpaces) {
     EXPECT_EQ(ToXml(Bytes("C0 01 C1 00 08 00 00 01 00 00 FF 02 00")).text, lines);
 }
 
+// Every row's APDU cut short: a PDU cut anywhere runs out of bytes where it ends, and an XML text cut
+// anywhere fails (its last end tag is missing) at a position within the text. Long inputs are cut at
+// about 2000 evenly spread places.
+std::vector<Case> RoundTripRows() {
+    std::vector<Case> rows;
+    for (const std::vector<Case> &table : {LnServiceCases(), AssociationCases(), ProtectedCases()})
+        for (const Case &c : table)
+            if (c.kind == Kind::Both) rows.push_back(c);
+    return rows;
+}
+std::vector<size_t> Cuts(size_t size) {
+    std::vector<size_t> cuts;
+    const size_t step = size / 2000 + 1;
+    for (size_t n = 0; n < size; n += step)
+        cuts.push_back(n);
+    return cuts;
+}
+
+TEST(CutShort, PduRunsOutOfBytesWhereItEnds) {
+    for (const Case &c : RoundTripRows()) {
+        const std::string pdu = Bytes(c.pdu);
+        for (size_t n : Cuts(pdu.size())) {
+            const Outcome o = ToXml(pdu.substr(0, n));
+            EXPECT_TRUE(o.code == 3 && o.text == "TStringWrapper: No more bytes" &&
+                        o.position == static_cast<int32_t>(n))
+                << c.name << " cut to " << n << " bytes: " << Show(o, false);
+        }
+    }
+}
+
+TEST(CutShort, XmlFailsWithinTheText) {
+    for (const Case &c : RoundTripRows()) {
+        for (size_t n : Cuts(c.xml.size())) {
+            const Outcome o = ToPdu(c.xml.substr(0, n));
+            EXPECT_TRUE(o.code == 1 && o.position >= 0 && o.position <= static_cast<int32_t>(n))
+                << c.name << " cut to " << n << " characters: " << Show(o, true);
+        }
+    }
+}
+
 } // namespace
 } // namespace rev

@@ -1,0 +1,226 @@
+// Access service, notifications, exception response, general block transfer and the protected APDUs
+// with their key information.
+#include "review.h"
+
+namespace rev {
+namespace {
+
+const std::string kAd = AttributeDescriptor();
+const std::string kMd = MethodDescriptor("MethodDescriptor");
+// An access request and an access response up to their first list, opened in one line.
+const std::string kRequestHead = "<AccessRequest>" + Leaf("LongInvokeIdAndPriority", "00000001") +
+                                 Leaf("DateTime", "") + "<AccessRequestBody>";
+const std::string kResponseHead = "<AccessResponse>" + Leaf("LongInvokeIdAndPriority", "00000001") +
+                                  Leaf("DateTime", "") + "<AccessResponseBody>" +
+                                  List("AccessResponseListOfData", "00", "");
+std::string Sel(std::string_view selector, std::string_view data) {
+    return Node("AccessSelection", Leaf("AccessSelector", selector) + Node("AccessParameters", data));
+}
+std::string ReqSpec(std::string_view alternative, std::string_view fields) {
+    return Node("_AccessRequestSpecification", Node(alternative, fields));
+}
+std::string RespSpec(std::string_view alternative, std::string_view result) {
+    return Node("_AccessResponseSpecification", Node(alternative, Leaf("Result", result)));
+}
+const std::string kDateTime = "07E5010105FF0000FF800000";
+const std::string kDateTimeBytes = " 0C 07 E5 01 01 05 FF 00 00 FF 80 00 00 ";
+
+std::string Ciphering(std::string_view keyInfo, std::string_view content) {
+    return Node("GeneralCiphering", Leaf("TransactionId", "") + Leaf("OriginatorSystemTitle", "") +
+        Leaf("RecipientSystemTitle", "") + Leaf("DateTime", "") + Leaf("OtherInformation", "") +
+        std::string(keyInfo) + Leaf("CipheredContent", content));
+}
+const std::string kFiveEmpty = "<GeneralCiphering>" + Leaf("TransactionId", "") + Leaf("OriginatorSystemTitle", "") +
+                               Leaf("RecipientSystemTitle", "") + Leaf("DateTime", "") + Leaf("OtherInformation", "");
+std::string Identified(std::string_view key) {
+    return Node("KeyInfo", Node("IdentifiedKey", Leaf("KeyId", key)));
+}
+std::string Gbt(std::string_view control, std::string_view number, std::string_view ack, std::string_view data) {
+    return Node("GeneralBlockTransfer", Leaf("BlockControl", control) + Leaf("BlockNumber", number) +
+                                            Leaf("BlockNumberAck", ack) + Leaf("BlockData", data));
+}
+
+} // namespace
+
+std::vector<Case> ProtectedCases() {
+    const std::string block300 = Counting(300);
+    return {
+        // Access-Request and Access-Response
+        {"access_request", Kind::Both,
+         Node("AccessRequest", Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
+             Node("AccessRequestBody", List("AccessRequestSpecification", "01", ReqSpec("AccessRequestGet", kAd)) +
+                 List("AccessRequestListOfData", "01", Empty("NullData")))),
+         "D9 00 00 00 01 00 01 01" + kAdBytes + "01 00"},
+        {"access_request_every_specification_fewer_data", Kind::Both,
+         Node("AccessRequest", Leaf("LongInvokeIdAndPriority", "FFFFFFFF") + Leaf("DateTime", kDateTime) +
+             Node("AccessRequestBody", List("AccessRequestSpecification", "05",
+                 ReqSpec("AccessRequestGet", kAd) + ReqSpec("AccessRequestSet", kAd) +
+                 ReqSpec("AccessRequestAction", kMd) +
+                 ReqSpec("AccessRequestGetWithSelection", kAd + Sel("01", Leaf("Unsigned", "05"))) +
+                 ReqSpec("AccessRequestSetWithSelection", kAd + Sel("02", Leaf("LongUnsigned", "0001")))) +
+                 List("AccessRequestListOfData", "00", ""))),
+         "D9 FF FF FF FF" + kDateTimeBytes + "05 01" + kAdBytes + "02" + kAdBytes + "03" + kMdBytes + "04" + kAdBytes +
+             "01 11 05 05" + kAdBytes + "02 12 00 01 00"},
+        {"access_response_every_specification", Kind::Both,
+         Node("AccessResponse", Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
+             Node("AccessResponseBody", List("AccessResponseListOfData", "01", Leaf("Unsigned", "05")) +
+                 List("AccessResponseSpecification", "03", RespSpec("AccessResponseGet", "Success") +
+                     RespSpec("AccessResponseSet", "ReadWriteDenied") +
+                     RespSpec("AccessResponseAction", "LongActionAborted")))),
+         "DA 00 00 00 01 00 00 01 11 05 03 01 00 02 03 03 0F"},
+        {"access_response_with_request_list", Kind::Both,
+         Node("AccessResponse", Leaf("LongInvokeIdAndPriority", "00000002") + Leaf("DateTime", "") +
+             Node("AccessResponseBody", List("AccessRequestSpecification", "01", ReqSpec("AccessRequestGet", kAd)) +
+                 List("AccessResponseListOfData", "00", "") + List("AccessResponseSpecification", "00", ""))),
+         "DA 00 00 00 02 00 01 01 01" + kAdBytes + "00 00"},
+        {"access_response_presence_byte_05", Kind::ToXml,
+         Node("AccessResponse", Leaf("LongInvokeIdAndPriority", "00000002") + Leaf("DateTime", "") +
+             Node("AccessResponseBody", List("AccessRequestSpecification", "01", ReqSpec("AccessRequestGet", kAd)) +
+                 List("AccessResponseListOfData", "00", "") + List("AccessResponseSpecification", "00", ""))),
+         "DA 00 00 00 02 00 05 01 01" + kAdBytes + "00 00", "", "DA 00 00 00 02 00 01 01 01" + kAdBytes + "00 00"},
+        {"access_request_bare_alternative_item", Kind::XmlFails,
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><AccessRequestGet>@",
+         "", "Start tag _AccessRequestSpecification expected"},
+        {"access_request_specification_tag_6", Kind::PduFails, "", "D9 00 00 00 01 00 01 06|",
+         "T_AccessRequestSpecification : illegal Tag 6"},
+        {"access_request_specification_tag_0", Kind::PduFails, "", "D9 00 00 00 01 00 01 00|",
+         "T_AccessRequestSpecification : illegal Tag 0"},
+        {"access_response_specification_tag_4", Kind::PduFails, "", "DA 00 00 00 01 00 00 00 01 04|",
+         "T_AccessResponseSpecification : illegal Tag 4"},
+        {"access_request_specification_holding_response", Kind::XmlFails,
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
+             "<AccessResponseGet>@",
+         "", "T_AccessRequestSpecification : illegal choice"},
+        {"access_response_specification_holding_request", Kind::XmlFails,
+         kResponseHead + "<AccessResponseSpecification Qty=\"01\"><_AccessResponseSpecification><AccessRequestGet>@",
+         "", "T_AccessResponseSpecification : illegal choice"},
+        {"access_with_selection_without_selection", Kind::XmlFails,
+         kRequestHead + "<AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
+             "<AccessRequestGetWithSelection>" + kAd + "</AccessRequestGetWithSelection>@",
+         "", "Start tag AccessSelection expected"},
+        {"access_request_list_qty_mismatch", Kind::XmlFails,
+         kRequestHead + "<AccessRequestSpecification Qty=\"02\">" + ReqSpec("AccessRequestGet", kAd) +
+             "</AccessRequestSpecification>@",
+         "", "T_ListOfAccessRequestSpecification: ExpectedQty=2, ActualQty=1"},
+        {"access_response_list_text_between_items", Kind::XmlFails,
+         kResponseHead + "<AccessResponseSpecification Qty=\"01\">@x",
+         "", "T_ListOfAccessResponseSpecification: UnexpectedKeyword"},
+        {"long_invoke_id_three_bytes", Kind::XmlFails, "<AccessRequest><LongInvokeIdAndPriority Value=\"000001\" />@",
+         "", "T_LongInvokeIdAndPriority: Illegal data size"},
+
+        // Data-Notification and Event-Notification-Request
+        {"data_notification", Kind::Both,
+         Node("DataNotification", Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
+             Node("NotificationBody", Node("DataValue", Leaf("Unsigned", "05")))),
+         "0F 00 00 00 01 00 11 05"},
+        {"data_notification_nested_value", Kind::Both,
+         Node("DataNotification", Leaf("LongInvokeIdAndPriority", "00000002") + Leaf("DateTime", kDateTime) +
+             Node("NotificationBody", Node("DataValue", List("Structure", "02", Leaf("Unsigned", "05") +
+                 List("Array", "01", Leaf("OctetString", "41")))))),
+         "0F 00 00 00 02" + kDateTimeBytes + "02 02 11 05 01 01 09 01 41"},
+        {"data_notification_date_time_of_any_size", Kind::Both,
+         Node("DataNotification", Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "0102030405") +
+             Node("NotificationBody", Node("DataValue", Empty("NullData")))),
+         "0F 00 00 00 01 05 01 02 03 04 05 00"},
+        {"data_notification_without_body", Kind::XmlFails,
+         "<DataNotification>" + Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") + "<DataValue>@",
+         "", "Start tag NotificationBody expected"},
+        {"event_notification", Kind::Both,
+         Node("EventNotificationRequest", Node("AttributeDescriptor", Leaf("ClassId", "0001") +
+             Leaf("InstanceId", "0000600100FF") + Leaf("AttributeId", "02")) +
+             Node("AttributeValue", Leaf("OctetString", "41"))),
+         "C2 00 00 01 00 00 60 01 00 FF 02 09 01 41"},
+        {"event_notification_presence_byte_02", Kind::ToXml,
+         Node("EventNotificationRequest", Leaf("Time", "AABB") + kAd + Node("AttributeValue", Leaf("Unsigned", "05"))),
+         "C2 02 02 AA BB" + kAdBytes + "11 05", "", "C2 01 02 AA BB" + kAdBytes + "11 05"},
+        {"event_notification_time_after_descriptor", Kind::XmlFails,
+         "<EventNotificationRequest>" + kAd + "<Time Value=\"AABB\" />@", "", "Start tag AttributeValue expected"},
+
+        // Exception-Response
+        {"exception_response", Kind::Both,
+         Node("ExceptionResponse", Leaf("StateError", "ServiceNotAllowed") + Leaf("ServiceError", "ServiceNotSupported")),
+         "D8 01 02"},
+        {"exception_response_other_names", Kind::Both,
+         Node("ExceptionResponse", Leaf("StateError", "ServiceUnknown") + Leaf("ServiceError", "OtherReason")),
+         "D8 02 03"},
+        {"exception_response_operation_not_possible", Kind::Both,
+         Node("ExceptionResponse", Leaf("StateError", "ServiceUnknown") + Leaf("ServiceError", "OperationNotPossible")),
+         "D8 02 01"},
+        {"exception_state_error_unnamed", Kind::PduFails, "", "D8 00 00", "T_ExceptionStateError: case range"},
+        {"exception_service_error_unnamed", Kind::PduFails, "", "D8 01 04", "T_ExceptionServiceError: case range"},
+        {"exception_state_error_case_sensitive", Kind::XmlFails,
+         "<ExceptionResponse><StateError Value=\"serviceNotAllowed\" />@", "",
+         "T_ExceptionStateError: illegal element serviceNotAllowed"},
+        {"exception_service_error_takes_no_service_error_names", Kind::XmlFails,
+         "<ExceptionResponse>" + Leaf("StateError", "ServiceNotAllowed") + "<ServiceError Value=\"Other\" />@", "",
+         "T_ExceptionServiceError: illegal element Other"},
+        {"exception_response_ends_early", Kind::PduFails, "", "D8 01|", "TStringWrapper: No more bytes"},
+
+        // General-Block-Transfer
+        {"general_block_transfer", Kind::Both, Gbt("C1", "0001", "0000", "AABBCC"), "E0 C1 00 01 00 00 03 AA BB CC"},
+        {"general_block_transfer_empty_data", Kind::Both, Gbt("00", "0000", "0000", ""), "E0 00 00 00 00 00 00"},
+        {"general_block_transfer_300_bytes", Kind::Both, Gbt("80", "0002", "0001", NoSpaces(block300)),
+         "E0 80 00 02 00 01 82 01 2C " + block300},
+        {"block_control_odd_digit_dropped", Kind::ToPdu, Gbt("C1C", "0001", "0000", ""), "E0 C1 00 01 00 00 00"},
+        {"block_control_two_bytes", Kind::XmlFails, "<GeneralBlockTransfer><BlockControl Value=\"C1C1\" />@", "",
+         "T_BlockControl: Illegal data size"},
+        {"block_number_ack_one_byte", Kind::XmlFails,
+         "<GeneralBlockTransfer>" + Leaf("BlockControl", "C1") + Leaf("BlockNumber", "0001") +
+             "<BlockNumberAck Value=\"001\" />@",
+         "", "T_Unsigned16: Illegal data size"},
+
+        // General-glo-, general-ded-, general-ciphering and general-signing
+        {"general_glo_ciphering", Kind::Both,
+         Node("GeneralGloCiphering", Leaf("SystemTitle", "5A5A5A5A00000001") + Leaf("CipheredService", "3000000001AABB")),
+         "DB 08 5A 5A 5A 5A 00 00 00 01 07 30 00 00 00 01 AA BB"},
+        {"general_ded_ciphering_empty", Kind::Both,
+         Node("GeneralDedCiphering", Leaf("SystemTitle", "") + Leaf("CipheredService", "")), "DC 00 00"},
+        {"general_ciphering_identified_key", Kind::Both, Ciphering(Identified("GlobalUnicastEncryptionKey"), "AABB"),
+         "DD 00 00 00 00 00 01 00 00 02 AA BB"},
+        {"general_ciphering_broadcast_key", Kind::Both, Ciphering(Identified("GlobalBroadcastEncryptionKey"), ""),
+         "DD 00 00 00 00 00 01 00 01 00"},
+        {"general_ciphering_wrapped_key", Kind::Both,
+         Node("GeneralCiphering", Leaf("TransactionId", "11") + Leaf("OriginatorSystemTitle", "4142434445464748") +
+             Leaf("RecipientSystemTitle", "5152535455565758") + Leaf("DateTime", "") + Leaf("OtherInformation", "") +
+             Node("KeyInfo", Node("WrappedKey", Leaf("KekId", "MasterKey") + Leaf("KeyCipheredData", "CCDD"))) +
+             Leaf("CipheredContent", "EE")),
+         "DD 01 11 08 41 42 43 44 45 46 47 48 08 51 52 53 54 55 56 57 58 00 00 01 01 00 02 CC DD 01 EE"},
+        {"general_ciphering_agreed_key", Kind::Both,
+         Ciphering(Node("KeyInfo", Node("AgreedKey", Leaf("KeyParameters", "AA") + Leaf("KeyCipheredData", "BB"))), ""),
+         "DD 00 00 00 00 00 01 02 01 AA 01 BB 00"},
+        {"general_ciphering_without_key_info", Kind::Both, Ciphering("", "AA"), "DD 00 00 00 00 00 00 01 AA"},
+        {"general_ciphering_presence_byte_07", Kind::ToXml, Ciphering(Identified("GlobalUnicastEncryptionKey"), "AABB"),
+         "DD 00 00 00 00 00 07 00 00 02 AA BB", "", "DD 00 00 00 00 00 01 00 00 02 AA BB"},
+        {"general_ciphering_key_info_after_content", Kind::XmlFails,
+         kFiveEmpty + Leaf("CipheredContent", "") + "<KeyInfo>@", "", "Stop tag GeneralCiphering expected"},
+        {"general_ciphering_key_info_before_other_information", Kind::XmlFails,
+         "<GeneralCiphering>" + Leaf("TransactionId", "") + Leaf("OriginatorSystemTitle", "") +
+             Leaf("RecipientSystemTitle", "") + Leaf("DateTime", "") + "<KeyInfo>@",
+         "", "Start tag OtherInformation expected"},
+        {"key_info_tag_3", Kind::PduFails, "", "DD 00 00 00 00 00 01 03|", "T_KeyInfo : illegal Tag 3"},
+        {"key_info_holding_key_id", Kind::XmlFails,
+         kFiveEmpty + "<KeyInfo><KeyId Value=\"GlobalUnicastEncryptionKey\" />@", "", "T_KeyInfo : illegal choice"},
+        {"key_id_unnamed", Kind::PduFails, "", "DD 00 00 00 00 00 01 00 02 00", "T_KeyId: case range"},
+        {"kek_id_unnamed", Kind::PduFails, "", "DD 00 00 00 00 00 01 01 01 00 00", "T_KekId: case range"},
+        {"key_id_case_sensitive", Kind::XmlFails,
+         kFiveEmpty + "<KeyInfo><IdentifiedKey><KeyId Value=\"globalunicastencryptionkey\" />@", "",
+         "T_KeyId: illegal element globalunicastencryptionkey"},
+        {"kek_id_unknown_name", Kind::XmlFails, kFiveEmpty + "<KeyInfo><WrappedKey><KekId Value=\"masterKey\" />@", "",
+         "T_KekId: illegal element masterKey"},
+        {"general_signing", Kind::Both,
+         Node("GeneralSigning", Leaf("TransactionId", "AA") + Leaf("OriginatorSystemTitle", "") +
+             Leaf("RecipientSystemTitle", "") + Leaf("DateTime", "") + Leaf("OtherInformation", "") +
+             Leaf("Content", "BBCC") + Leaf("Signature", "DD")),
+         "DF 01 AA 00 00 00 00 02 BB CC 01 DD"},
+        {"general_signing_without_signature", Kind::XmlFails,
+         "<GeneralSigning>" + Leaf("TransactionId", "") + Leaf("OriginatorSystemTitle", "") +
+             Leaf("RecipientSystemTitle", "") + Leaf("DateTime", "") + Leaf("OtherInformation", "") +
+             Leaf("Content", "") + "</GeneralSigning>@",
+         "", "Start tag Signature expected"},
+        {"general_glo_ciphering_ends_early", Kind::PduFails, "", "DB 08 5A 5A|", "TStringWrapper: No more bytes"},
+        {"general_glo_ciphering_length_83", Kind::PduFails, "", "DB 83|",
+         "Length 131 of variable-length integer is not implemented"},
+    };
+}
+
+} // namespace rev

@@ -13,27 +13,26 @@
 namespace ferrule {
 namespace {
 
-template <int Rcon> FERRULE_X86 inline __m128i ExpandStep(__m128i key) {
-    const __m128i t = _mm_shuffle_epi32(_mm_aeskeygenassist_si128(key, Rcon), 0xFF);
+// One step of the key schedule. SubWord(RotWord(w3)) ^ rcon comes from AESENCLAST on a register whose
+// four columns all hold RotWord(w3) (PSHUFB puts it there): ShiftRows then moves nothing, SubBytes is
+// the S-box, and the round key supplies rcon. This is several times faster than AESKEYGENASSIST.
+FERRULE_X86 inline __m128i ExpandStep(__m128i key, __m128i rcon) {
+    const __m128i rot_word = _mm_set1_epi32(0x0C0F0E0D);
+    const __m128i t = _mm_aesenclast_si128(_mm_shuffle_epi8(key, rot_word), rcon);
     key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
-    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
-    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 8));
     return _mm_xor_si128(key, t);
 }
 
 FERRULE_X86 void Expand(AesKeySchedule &schedule, const std::uint8_t key[16]) {
     __m128i *rk = reinterpret_cast<__m128i *>(schedule.words);
-    rk[0] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key));
-    rk[1] = ExpandStep<0x01>(rk[0]);
-    rk[2] = ExpandStep<0x02>(rk[1]);
-    rk[3] = ExpandStep<0x04>(rk[2]);
-    rk[4] = ExpandStep<0x08>(rk[3]);
-    rk[5] = ExpandStep<0x10>(rk[4]);
-    rk[6] = ExpandStep<0x20>(rk[5]);
-    rk[7] = ExpandStep<0x40>(rk[6]);
-    rk[8] = ExpandStep<0x80>(rk[7]);
-    rk[9] = ExpandStep<0x1B>(rk[8]);
-    rk[10] = ExpandStep<0x36>(rk[9]);
+    __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i *>(key));
+    __m128i rcon = _mm_set1_epi32(1);
+    rk[0] = k;
+    for (int i = 1; i <= 8; ++i, rcon = _mm_slli_epi32(rcon, 1))
+        rk[i] = k = ExpandStep(k, rcon);
+    rk[9] = k = ExpandStep(k, _mm_set1_epi32(0x1B));
+    rk[10] = ExpandStep(k, _mm_set1_epi32(0x36));
 }
 
 FERRULE_X86 void EncryptBlocks(const AesKeySchedule &schedule, const std::uint8_t *in, std::uint8_t *out,

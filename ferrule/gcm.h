@@ -40,7 +40,12 @@ public:
               std::uint8_t *ciphertext, std::size_t length, std::uint8_t tag[16]) const;
 
 private:
-    void Finish(GhashStream &ghash, const std::uint8_t iv[12], std::uint64_t aad_length, std::size_t length,
+    // Messages up to this length get E(K, J0) from the same counter-mode pass as their blocks (seven
+    // blocks and J0 fill the eight-block groups of the AES-NI and portable code).
+    static constexpr std::size_t kJ0Pass = 112;
+
+    void EncryptJ0(const std::uint8_t iv[12], std::uint8_t ek_j0[16]) const;
+    void Finish(GhashStream &ghash, const std::uint8_t ek_j0[16], std::uint64_t aad_length, std::size_t length,
                 std::uint8_t tag[16]) const;
 
     const Engine &engine_;

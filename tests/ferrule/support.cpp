@@ -55,8 +55,8 @@ std::vector<Record> ReadVectors(const std::string &file) {
 }
 
 void BothPaths::SetUp() {
-    if (GetParam() != ferrule::Path::Portable && !ferrule::HardwareAvailable())
-        GTEST_SKIP() << "this CPU has no AES-NI/PCLMULQDQ";
+    if (!ferrule::PathAvailable(GetParam()))
+        GTEST_SKIP() << "this CPU lacks the instructions of the " << PathName({GetParam(), 0}) << " path";
     ASSERT_TRUE(ferrule::UsePath(GetParam()));
 }
 
@@ -72,6 +72,10 @@ std::string PathName(const testing::TestParamInfo<ferrule::Path> &info) {
         return "Hardware";
     case ferrule::Path::HardwareSeparate:
         return "HardwareSeparate";
+    case ferrule::Path::Vaes256:
+        return "Vaes256";
+    case ferrule::Path::Vaes512:
+        return "Vaes512";
     case ferrule::Path::Automatic:
         break;
     }

@@ -31,8 +31,8 @@ inline const ByteString kApdu = Hex("C001C1000700000F0000FF0200");
 // The records of one file in tests/vectors ("Field = value" lines, blank-line separated).
 std::vector<Record> ReadVectors(const std::string &file);
 
-// Runs each test on the portable path and on the hardware path, the latter with and without the fused
-// encrypt-and-hash loop (skipped without AES-NI).
+// Runs each test on every path: portable, AES-NI with and without the fused encrypt-and-hash loop,
+// VAES in 256-bit and in 512-bit registers; a path the CPU lacks is skipped with a message.
 class BothPaths : public testing::TestWithParam<ferrule::Path> {
 protected:
     void SetUp() override;
@@ -46,5 +46,6 @@ std::string PathName(const testing::TestParamInfo<ferrule::Path> &info);
 #define FERRULE_ON_BOTH_PATHS(suite)                                                                         \
     INSTANTIATE_TEST_SUITE_P(                                                                                \
         Paths, suite,                                                                                        \
-        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate),  \
+        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate,   \
+                        ferrule::Path::Vaes256, ferrule::Path::Vaes512),                                     \
         ferrule_test::PathName)

@@ -62,12 +62,11 @@ FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12]
     const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i *>(iv_block));
     for (; length >= 128; length -= 128, in += 128, out += 128, counter += 8)
         CtrBlocks<8>(rk, base, counter, in, out);
-    for (; length >= 16; length -= 16, in += 16, out += 16, ++counter)
-        CtrBlocks<1>(rk, base, counter, in, out);
     if (length > 0) {
-        Wiped<std::uint8_t[16]> tail;
+        // The last blocks (and a partial one) in one pass of eight, through a wiped buffer.
+        Wiped<std::uint8_t[128]> tail;
         std::memcpy(tail.value, in, length);
-        CtrBlocks<1>(rk, base, counter, tail.value, tail.value);
+        CtrBlocks<8>(rk, base, counter, tail.value, tail.value);
         std::memcpy(out, tail.value, length);
     }
 }

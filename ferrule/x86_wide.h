@@ -97,12 +97,13 @@ FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *i
         V::Store(out + 16 * V::kLanes * i, V::Xor(b[i], V::Load(in + 16 * V::kLanes * i)));
 }
 
-// Counter mode over whole registers; the last few blocks and a partial block go to the AES-NI code.
+// Counter mode over whole registers; short inputs and the last few blocks go to the AES-NI code, which
+// does up to eight blocks in one pass.
 template <class V>
 FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12], std::uint32_t counter,
                        const std::uint8_t *in, std::uint8_t *out, std::size_t length) {
     constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kRegisters * kRegister;
-    if (length >= kRegister) {
+    if (length >= kChunk) {
         Wiped<RoundKeys<V>> rk;
         BroadcastKeys<V>(rk.value, schedule);
         typename V::R counters = FirstCounters<V>(iv, counter);

@@ -74,7 +74,7 @@ FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12]
 } // namespace
 
 const AesImpl *X86Aes() {
-    static const AesImpl impl{"aes-ni", Expand, EncryptBlocks, Ctr32};
+    static const AesImpl impl{"aes-ni", 11 * 16, Expand, EncryptBlocks, Ctr32};
     return &impl;
 }
 

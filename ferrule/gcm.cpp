@@ -89,7 +89,7 @@ GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], std::size_t len
 }
 
 GcmKey::~GcmKey() {
-    SecureWipe(&schedule_, sizeof schedule_);
+    SecureWipe(&schedule_, engine_.aes->schedule_bytes);
     WipeGhashKey(ghash_);
 }
 

@@ -44,7 +44,7 @@ struct Zmm {
 } // namespace
 
 const Engine *Vaes512Engine() {
-    static const AesImpl aes{"vaes-512", X86Aes()->expand, X86Aes()->encrypt_blocks, wide::Ctr32<Zmm>};
+    static const AesImpl aes{"vaes-512", X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks, wide::Ctr32<Zmm>};
     static const GhashImpl ghash{"vpclmulqdq-512", ClmulGhash()->init, wide::Update<Zmm>};
     static const Engine engine{&aes, &ghash, wide::Seal<Zmm>};
     return &engine;

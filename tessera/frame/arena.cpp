@@ -3,13 +3,75 @@
 #include <cstdlib>
 
 namespace tessera {
+namespace {
+
+// The blocks that finished conversions left behind, kept per thread for the next conversion there. The
+// cache holds at most kKeptBytes; what a huge conversion took beyond that goes back to the heap when
+// it ends, so no conversion pins more than that for the life of the thread. The blocks are freed when
+// the thread ends.
+constexpr size_t kKeptBytes = 4 * 1024 * 1024;
+
+// A singly linked list through the blocks themselves, newest first.
+struct TFreeBlock {
+    TFreeBlock *Next;
+    size_t Size;
+};
+
+class TBlockCache {
+public:
+    TBlockCache() = default;
+    TBlockCache(const TBlockCache &) = delete;
+    TBlockCache &operator=(const TBlockCache &) = delete;
+    ~TBlockCache() {
+        while (Head != nullptr) {
+            TFreeBlock *next = Head->Next;
+            std::free(Head);
+            Head = next;
+        }
+    }
+
+    void *Take(size_t &size) noexcept {
+        for (TFreeBlock **link = &Head; *link != nullptr; link = &(*link)->Next) {
+            TFreeBlock *block = *link;
+            if (block->Size < size) continue;
+            *link = block->Next;
+            Kept -= block->Size;
+            size = block->Size;
+            return block;
+        }
+        return nullptr;
+    }
+
+    void Return(void *memory, size_t size) noexcept {
+        if (size > kKeptBytes - Kept) {
+            std::free(memory);
+            return;
+        }
+        auto *block = static_cast<TFreeBlock *>(memory);
+        block->Next = Head;
+        block->Size = size;
+        Head = block;
+        Kept += size;
+    }
+
+private:
+    TFreeBlock *Head = nullptr;
+    size_t Kept = 0;
+};
+
+TBlockCache &Cache() noexcept {
+    thread_local TBlockCache cache;
+    return cache;
+}
+
+} // namespace
 
 TArena::~TArena() {
     for (TCleanup *c = Cleanups; c != nullptr; c = c->Previous)
         c->Destroy(c->Object);
     while (Blocks != nullptr) {
         TBlock *previous = Blocks->Previous;
-        std::free(Blocks);
+        Cache().Return(Blocks, Blocks->Size);
         Blocks = previous;
     }
 }
@@ -18,17 +80,27 @@ void *TArena::Grow(size_t n) {
     constexpr size_t header = (sizeof(TBlock) + kAlign - 1) & ~(kAlign - 1);
     size_t size = n > NextBlock - header ? n + header : NextBlock;
     if (size < n || size > Limit || Taken > Limit - size) throw std::bad_alloc();
-    auto *block = static_cast<TBlock *>(std::malloc(size));
-    if (block == nullptr) throw std::bad_alloc();
+    size_t got = size;
+    auto *block = static_cast<TBlock *>(Cache().Take(got));
+    if (block != nullptr && Taken > Limit - got) {
+        Cache().Return(block, got);
+        block = nullptr;
+    }
+    if (block == nullptr) {
+        block = static_cast<TBlock *>(std::malloc(size));
+        if (block == nullptr) throw std::bad_alloc();
+        got = size;
+    }
     block->Previous = Blocks;
+    block->Size = got;
     Blocks = block;
-    Taken += size;
+    Taken += got;
     if (NextBlock < kLargestBlock) NextBlock *= 2;
     char *start = reinterpret_cast<char *>(block) + header;
-    if (size - header - n >= static_cast<size_t>(End - Next)) {
+    if (got - header - n >= static_cast<size_t>(End - Next)) {
         // The fresh block has more room left than the current one: continue in it.
         Next = start + n;
-        End = reinterpret_cast<char *>(block) + size;
+        End = reinterpret_cast<char *>(block) + got;
     }
     return start;
 }

@@ -1,0 +1,110 @@
+// Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
+// random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
+// AAD of several lengths, a changed bit that must fail, and the choice of the automatic path.
+#include <openssl/evp.h>
+
+#include <random>
+
+#include "ferrule/engine.h"
+#include "ferrule/gcm.h"
+#include "support.h"
+
+namespace ferrule_test {
+namespace {
+
+// The ciphertext followed by the full 16-byte tag.
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt) {
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int n = 0, produced = 0;
+    ByteString out(pt.size() + 16);
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key.data(), iv.data()), 1);
+    if (!aad.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), int(aad.size())), 1);
+    }
+    if (!pt.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &produced, pt.data(), int(pt.size())), 1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, out.data() + produced, &n), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+class EveryPath : public BothPaths {};
+FERRULE_ON_BOTH_PATHS(EveryPath);
+
+// Seals with the library, compares with OpenSSL, opens, and fails on one changed bit without writing.
+void CheckLength(std::size_t length, std::size_t aad_length, std::mt19937 &rng) {
+    auto bytes = [&](std::size_t n) {
+        ByteString b(n);
+        for (auto &x : b)
+            x = std::uint8_t(rng());
+        return b;
+    };
+    const ByteString key = bytes(16), iv = bytes(12), aad = bytes(aad_length), pt = bytes(length);
+    SCOPED_TRACE("length " + std::to_string(length) + ", AAD " + std::to_string(aad_length));
+    const ByteString expected = OpenSslSeal(key, iv, aad, pt);
+    ByteString sealed(length + 16);
+    ferrule::GcmEncrypt(ferrule::ActiveEngine(), key.data(), iv.data(), {aad.data(), aad.size()}, pt.data(),
+                        sealed.data(), length, sealed.data() + length);
+    ASSERT_EQ(ToHex(sealed), ToHex(expected));
+
+    ByteString opened(length);
+    ASSERT_TRUE(ferrule::GcmDecrypt(ferrule::ActiveEngine(), key.data(), iv.data(), {aad.data(), aad.size()},
+                                    sealed.data(), opened.data(), length, sealed.data() + length, 16));
+    ASSERT_EQ(opened, pt);
+
+    ByteString tampered = sealed;
+    const std::size_t at = rng() % tampered.size();
+    tampered[at] ^= std::uint8_t(1u << (rng() % 8));
+    ByteString untouched(length, 0x5A);
+    ASSERT_FALSE(ferrule::GcmDecrypt(ferrule::ActiveEngine(), key.data(), iv.data(), {aad.data(), aad.size()},
+                                     tampered.data(), untouched.data(), length, tampered.data() + length, 16))
+        << "changed byte " << at;
+    ASSERT_EQ(untouched, ByteString(length, 0x5A));
+}
+
+TEST_P(EveryPath, EachShortLengthAgreesWithOpenSsl) {
+    std::mt19937 rng(300);
+    for (std::size_t length = 0; length <= 300; ++length)
+        for (std::size_t aad_length : {std::size_t(0), std::size_t(17), std::size_t(rng() % 600)})
+            CheckLength(length, aad_length, rng);
+}
+
+TEST_P(EveryPath, RandomLongLengthsAgreeWithOpenSsl) {
+    std::mt19937 rng(70000);
+    const bool slow = GetParam() == ferrule::Path::Portable;
+    for (int i = 0; i < (slow ? 12 : 120); ++i)
+        CheckLength(rng() % 70001, rng() % 3 == 0 ? rng() % 1200 : 17, rng);
+}
+
+// The automatic path is one the CPU has, and the widest of those; the CPU's features come from the
+// compiler's own probe here, not from the library's.
+TEST(PathChoice, AutomaticIsTheWidestPathTheCpuRuns) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    const bool aes_ni = __builtin_cpu_supports("aes") && __builtin_cpu_supports("pclmul") &&
+                        __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    const bool vaes256 = aes_ni && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vaes") &&
+                         __builtin_cpu_supports("vpclmulqdq");
+    const bool vaes512 = vaes256 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Hardware), aes_ni);
+    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes256), vaes256);
+    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes512), vaes512);
+    const ferrule::Path widest = vaes512   ? ferrule::Path::Vaes512
+                                 : vaes256 ? ferrule::Path::Vaes256
+                                 : aes_ni  ? ferrule::Path::Hardware
+                                           : ferrule::Path::Portable;
+    EXPECT_EQ(ferrule::AutomaticPath(), widest);
+#endif
+    EXPECT_TRUE(ferrule::PathAvailable(ferrule::AutomaticPath()));
+    for (ferrule::Path path : {ferrule::Path::Vaes512, ferrule::Path::Vaes256, ferrule::Path::Hardware}) {
+        if (ferrule::PathAvailable(path)) continue;
+        EXPECT_FALSE(ferrule::UsePath(path)) << "a path the CPU lacks was accepted";
+    }
+    ferrule::UsePath(ferrule::Path::Automatic);
+}
+
+} // namespace
+} // namespace ferrule_test

@@ -71,10 +71,10 @@ private:
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
-    void Evaluate(std::span<const uint8_t> answer) {
+    void Evaluate(const ReceivedFrame &answer) {
         HdlcFrame frame;
         try {
-            frame = ParseFrame(answer.data(), answer.size());
+            frame = ParseFrame(answer);
         } catch (const SextantException &) {
             NoAnswer();
             return;

@@ -154,7 +154,10 @@ std::vector<uint8_t> EncodeFrame(const HdlcFrame &frame) {
     return out;
 }
 
-HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
+namespace {
+
+// bodyRegister: the FCS register over bytes 1 to count - 2, or null to compute it when needed.
+HdlcFrame Parse(const uint8_t *bytes, size_t count, const uint16_t *bodyRegister) {
     if (count < 3) throw SextantException("Illegal length " + std::to_string(count));
     if (bytes[0] != kFlag) throw SextantException("Illegal opening flag");
     if ((bytes[1] & 0xF0) != 0xA0) throw SextantException("Illegal frame type");
@@ -174,11 +177,22 @@ HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
     size_t closing = control + 3;
     if (count > control + 5) {
         frame.Information.assign(bytes + control + 3, bytes + count - 3);
-        if (!CheckMatches(bytes, 1, count - 3)) throw SextantException("Illegal FCS");
+        const uint16_t body = bodyRegister != nullptr ? *bodyRegister : FcsRun(kFcsPreset, bytes + 1, count - 2);
+        if (body != kFcsGood) throw SextantException("Illegal FCS");
         closing = count - 1;
     }
     if (bytes[closing] != kFlag || bytes[count - 1] != kFlag) throw SextantException("Illegal closing flag");
     return frame;
+}
+
+} // namespace
+
+HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
+    return Parse(bytes, count, nullptr);
+}
+
+HdlcFrame ParseFrame(const ReceivedFrame &frame) {
+    return Parse(frame.Bytes.data(), frame.Bytes.size(), &frame.BodyRegister);
 }
 
 } // namespace sextant

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace sextant {
@@ -57,5 +58,15 @@ std::vector<uint8_t> EncodeFrame(const HdlcFrame &frame);
 // Reads the bytes of one received frame, flags included, or throws SextantException with the text of
 // the first check that fails. Reads only inside [bytes, bytes + count).
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count);
+
+// A frame as the receiver collected it: its bytes and the FCS register over the bytes between the flags
+// (bytes 1 to count - 2), run while they arrived.
+struct ReceivedFrame {
+    std::span<const uint8_t> Bytes;
+    uint16_t BodyRegister;
+};
+
+// ParseFrame that checks the FCS by the register the receiver ran, without a second pass over the bytes.
+HdlcFrame ParseFrame(const ReceivedFrame &frame);
 
 } // namespace sextant

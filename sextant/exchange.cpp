@@ -27,10 +27,8 @@ public:
     void Run() {
         while (!done_)
             Evaluate(TransmitFrame(context_, NextFrame()));
-        if (response_.size() < sizeof kResponseLlc ||
-            !std::equal(std::begin(kResponseLlc), std::end(kResponseLlc), response_.begin()))
+        if (prefixSeen_ < sizeof kResponseLlc || !prefixMatches_)
             throw SextantException("LLC prefix missing in Response");
-        response_.erase(response_.begin(), response_.begin() + sizeof kResponseLlc);
     }
 
 private:
@@ -115,10 +113,14 @@ private:
         if (position_ < length_) throw SextantException("Unexpected I frame");
         if (frame.SendSequence != context_.ReceiveSequence) throw SextantException("I N(S) synch lost");
         if (frame.ReceiveSequence != context_.SendSequence) throw SextantException("I N(R) synch lost");
-        if (frame.Information.size() > kMaxResponse - response_.size())
+        if (frame.Information.size() > kMaxResponse - (prefixSeen_ + response_.size()))
             throw SextantException("Response too long");
         context_.ReceiveSequence = Next(context_.ReceiveSequence);
-        response_.insert(response_.end(), frame.Information.begin(), frame.Information.end());
+        // The first three bytes of the response are its LLC header: compared, not kept.
+        auto info = frame.Information.begin();
+        for (; prefixSeen_ < sizeof kResponseLlc && info != frame.Information.end(); ++info, ++prefixSeen_)
+            prefixMatches_ = prefixMatches_ && *info == kResponseLlc[prefixSeen_];
+        response_.insert(response_.end(), info, frame.Information.end());
         done_ = !frame.Segmented;
         polls_ = 0;
     }
@@ -143,6 +145,8 @@ private:
     bool lastBuiltIsI_ = false;
     uint8_t lastBuiltSequence_ = 0;
     std::vector<uint8_t> lastBuilt_;
+    size_t prefixSeen_ = 0;     // how many bytes of the LLC header have arrived
+    bool prefixMatches_ = true; // and whether they were E6 E7 00
     int retries_ = 0;
     int polls_ = 0; // RR frames sent since the last new I frame sent or I frame received
 };

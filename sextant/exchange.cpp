@@ -33,7 +33,8 @@ public:
 
 private:
     // The frame to send: the pending one again, a new I frame with the next request bytes, or an RR.
-    std::vector<uint8_t> NextFrame() {
+    // The bytes stay in a member until the next call.
+    const std::vector<uint8_t> &NextFrame() {
         if (ready_ && pending_) {
             if (++retries_ > kMaxRetries) throw SextantException("Retry count exceeded");
             pending_ = false;
@@ -54,7 +55,7 @@ private:
             context_.SendSequence = Next(context_.SendSequence);
             lastBuiltIsI_ = true;
             lastBuiltSequence_ = frame.SendSequence;
-            lastBuilt_ = EncodeFrame(frame);
+            EncodeFrame(frame, lastBuilt_);
             polls_ = 0;
             return lastBuilt_;
         }
@@ -63,16 +64,19 @@ private:
         return Poll();
     }
 
-    std::vector<uint8_t> Poll() const { return EncodeFrame(CommandFrame(context_, FrameKind::RR)); }
+    const std::vector<uint8_t> &Poll() {
+        EncodeFrame(CommandFrame(context_, FrameKind::RR), poll_);
+        return poll_;
+    }
 
     void CountPoll() {
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
     void Evaluate(const ReceivedFrame &answer) {
-        HdlcFrame frame;
+        HdlcFrame &frame = received_;
         try {
-            frame = ParseFrame(answer);
+            ParseFrame(answer, frame);
         } catch (const SextantException &) {
             NoAnswer();
             return;
@@ -145,6 +149,8 @@ private:
     bool lastBuiltIsI_ = false;
     uint8_t lastBuiltSequence_ = 0;
     std::vector<uint8_t> lastBuilt_;
+    std::vector<uint8_t> poll_;
+    HdlcFrame received_; // the last frame received, its information storage reused
     size_t prefixSeen_ = 0;     // how many bytes of the LLC header have arrived
     bool prefixMatches_ = true; // and whether they were E6 E7 00
     int retries_ = 0;

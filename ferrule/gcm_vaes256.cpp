@@ -35,7 +35,7 @@ struct Ymm {
 
 const Engine *Vaes256Engine() {
     static const AesImpl aes{"vaes-256", X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks, wide::Ctr32<Ymm>};
-    static const GhashImpl ghash{"vpclmulqdq-256", ClmulGhash()->init, wide::Update<Ymm>};
+    static const GhashImpl ghash{"vpclmulqdq-256", ClmulGhashInit(wide::kChunkBlocks<Ymm>), wide::Update<Ymm>};
     static const Engine engine{&aes, &ghash, wide::Seal<Ymm>};
     return &engine;
 }

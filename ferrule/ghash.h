@@ -25,10 +25,11 @@ constexpr unsigned PowerIndex(unsigned k) {
 }
 
 // How many powers a key for `length` hashed bytes (AAD and text) asks for: one per block of the whole
-// hash (with the padding of two strings and the length block), at most kMaxPowers.
-constexpr unsigned PowersFor(std::size_t length) {
+// hash (with the padding of two strings and the length block), at most `most` (no more than the
+// widest loop of the engine uses: each power costs one multiplication).
+constexpr unsigned PowersFor(std::size_t length, unsigned most) {
     const std::size_t blocks = length / 16 + 3;
-    return blocks < kMaxPowers ? static_cast<unsigned>(blocks) : kMaxPowers;
+    return blocks < most ? static_cast<unsigned>(blocks) : most;
 }
 
 // Wipes the powers that were set and the count.
@@ -51,7 +52,10 @@ struct GhashImpl {
 
 // Constant-time multiplication by masked integer products, plain C++.
 extern const GhashImpl kPortableGhash;
-// PCLMULQDQ, or nullptr when this build has none.
+// PCLMULQDQ, or nullptr when this build has none; it computes up to eight powers of H.
 const GhashImpl *ClmulGhash();
+// The PCLMULQDQ key preparation computing up to `most` powers (8, 16 or kMaxPowers), for the wide loops.
+using GhashInit = void (*)(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint);
+GhashInit ClmulGhashInit(unsigned most);
 
 } // namespace ferrule

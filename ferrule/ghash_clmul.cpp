@@ -1,5 +1,6 @@
-// GHASH with PCLMULQDQ: Karatsuba multiplication (three carry-less products per block); up to
-// kMaxPowers blocks are multiplied by H^n ... H^1 and summed before a single reduction. The powers are
+// GHASH with PCLMULQDQ: Karatsuba multiplication (three carry-less products per block); as many blocks
+// as the key has powers (8 for the AES-NI engine, 16 or 32 for the wide ones) are multiplied by
+// H^n ... H^1 and summed before a single reduction. The powers are
 // computed level by level (H^(m+1) ... H^(2m) from H^m and H^1 ... H^m), so the multiplications of a
 // level are independent and overlap in the pipeline.
 #include "ferrule/ghash.h"
@@ -19,20 +20,32 @@ FERRULE_X86 inline __m128i Load(const std::uint8_t *p) {
     return _mm_load_si128(reinterpret_cast<const __m128i *>(p));
 }
 
-FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint) {
-    const unsigned count = PowersFor(length_hint);
-    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h));
-    Store(key.powers[PowerIndex(1)], h1);
-    Store(key.folded[PowerIndex(1)], x86::Fold(h1));
-    for (unsigned m = 1; m < count; m *= 2) {
+FERRULE_X86 inline void StorePower(GhashKey &key, unsigned k, __m128i power) {
+    Store(key.powers[PowerIndex(k)], power);
+    Store(key.folded[PowerIndex(k)], x86::Fold(power));
+}
+
+template <unsigned Most> FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint) {
+    const unsigned count = PowersFor(length_hint, Most);
+    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h)), f1 = x86::Fold(h1);
+    StorePower(key, 1, h1);
+    key.count = count;
+    if (count <= 1) return;
+    // H^2 .. H^8 in registers, three levels deep.
+    const __m128i h2 = x86::Multiply(h1, h1, f1), f2 = x86::Fold(h2);
+    const __m128i h3 = x86::Multiply(h1, h2, f2), h4 = x86::Multiply(h2, h2, f2), f4 = x86::Fold(h4);
+    const __m128i level3[4] = {x86::Multiply(h1, h4, f4), x86::Multiply(h2, h4, f4), x86::Multiply(h3, h4, f4),
+                               x86::Multiply(h4, h4, f4)};
+    const __m128i first[8] = {h1, h2, h3, h4, level3[0], level3[1], level3[2], level3[3]};
+    for (unsigned k = 2; k <= 8 && k <= count; ++k)
+        StorePower(key, k, first[k - 1]);
+    for (unsigned m = 8; m < count; m *= 2) {
         const __m128i top = Load(key.powers[PowerIndex(m)]), top_folded = Load(key.folded[PowerIndex(m)]);
         for (unsigned i = 1; i <= m && m + i <= count; ++i) {
             const __m128i power = x86::Multiply(Load(key.powers[PowerIndex(i)]), top, top_folded);
-            Store(key.powers[PowerIndex(m + i)], power);
-            Store(key.folded[PowerIndex(m + i)], x86::Fold(power));
+            StorePower(key, m + i, power);
         }
     }
-    key.count = count;
 }
 
 FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data,
@@ -55,8 +68,12 @@ FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint
 } // namespace
 
 const GhashImpl *ClmulGhash() {
-    static const GhashImpl impl{"pclmulqdq", Init, Update};
+    static const GhashImpl impl{"pclmulqdq", Init<8>, Update};
     return &impl;
+}
+
+GhashInit ClmulGhashInit(unsigned most) {
+    return most <= 8 ? Init<8> : most <= 16 ? Init<16> : Init<kMaxPowers>;
 }
 
 } // namespace ferrule
@@ -65,6 +82,9 @@ const GhashImpl *ClmulGhash() {
 
 namespace ferrule {
 const GhashImpl *ClmulGhash() {
+    return nullptr;
+}
+GhashInit ClmulGhashInit(unsigned) {
     return nullptr;
 }
 } // namespace ferrule

@@ -185,8 +185,8 @@ FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint
     if (key.count >= kChunk && blocks > kChunk) {
         const ChunkPowers<V> h = PowersOf<V>(key);
         __m128i acc = x86::LoadBlock(y);
-        // The last chunk's worth stays for the PCLMULQDQ code, which hashes up to kMaxPowers blocks
-        // with one reduction.
+        // The last chunk's worth stays for the PCLMULQDQ code, which hashes as many blocks as the key
+        // has powers with one reduction.
         for (; blocks > kChunk; blocks -= kChunk, data += 16 * kChunk)
             acc = HashChunk<V>(acc, data, h);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));

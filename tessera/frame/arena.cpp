@@ -82,7 +82,7 @@ void *TArena::Grow(size_t n) {
     if (size < n || size > Limit || Taken > Limit - size) throw std::bad_alloc();
     size_t got = size;
     auto *block = static_cast<TBlock *>(Cache().Take(got));
-    if (block != nullptr && Taken > Limit - got) {
+    if (block != nullptr && (got > Limit || Taken > Limit - got)) {
         Cache().Return(block, got);
         block = nullptr;
     }

@@ -3,7 +3,11 @@
 // AAD of several lengths, a changed bit that must fail, and the choice of the automatic path.
 #include <openssl/evp.h>
 
+#include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "ferrule/engine.h"
 #include "ferrule/gcm.h"
@@ -78,25 +82,44 @@ TEST_P(EveryPath, RandomLongLengthsAgreeWithOpenSsl) {
         CheckLength(rng() % 70001, rng() % 3 == 0 ? rng() % 1200 : 17, rng);
 }
 
+// The CPU flags the kernel reports (it leaves out what the operating system does not enable), or an
+// empty set when there is no /proc/cpuinfo.
+std::set<std::string> KernelCpuFlags() {
+    std::ifstream in("/proc/cpuinfo");
+    std::set<std::string> flags;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        for (std::string word; words >> word;)
+            flags.insert(word);
+        break;
+    }
+    return flags;
+}
+
 // The automatic path is one the CPU has, and the widest of those; the CPU's features come from the
-// compiler's own probe here, not from the library's.
+// kernel here, not from the library's own probe.
 TEST(PathChoice, AutomaticIsTheWidestPathTheCpuRuns) {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    const bool aes_ni = __builtin_cpu_supports("aes") && __builtin_cpu_supports("pclmul") &&
-                        __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
-    const bool vaes256 = aes_ni && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vaes") &&
-                         __builtin_cpu_supports("vpclmulqdq");
-    const bool vaes512 = vaes256 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                         __builtin_cpu_supports("avx512vl");
-    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Hardware), aes_ni);
-    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes256), vaes256);
-    EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes512), vaes512);
-    const ferrule::Path widest = vaes512   ? ferrule::Path::Vaes512
-                                 : vaes256 ? ferrule::Path::Vaes256
-                                 : aes_ni  ? ferrule::Path::Hardware
-                                           : ferrule::Path::Portable;
-    EXPECT_EQ(ferrule::AutomaticPath(), widest);
+    const std::set<std::string> flags = KernelCpuFlags();
+    if (!flags.empty()) {
+        auto all = [&](std::initializer_list<const char *> names) {
+            for (const char *name : names)
+                if (flags.count(name) == 0) return false;
+            return true;
+        };
+        const bool aes_ni = all({"aes", "pclmulqdq", "ssse3", "sse4_1"});
+        const bool vaes256 = aes_ni && all({"avx", "avx2", "vaes", "vpclmulqdq"});
+        const bool vaes512 = vaes256 && all({"avx512f", "avx512bw", "avx512vl"});
+        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Hardware), aes_ni);
+        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes256), vaes256);
+        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes512), vaes512);
+        const ferrule::Path widest = vaes512   ? ferrule::Path::Vaes512
+                                     : vaes256 ? ferrule::Path::Vaes256
+                                     : aes_ni  ? ferrule::Path::Hardware
+                                               : ferrule::Path::Portable;
+        EXPECT_EQ(ferrule::AutomaticPath(), widest);
+    }
 #endif
     EXPECT_TRUE(ferrule::PathAvailable(ferrule::AutomaticPath()));
     for (ferrule::Path path : {ferrule::Path::Vaes512, ferrule::Path::Vaes256, ferrule::Path::Hardware}) {

@@ -34,10 +34,7 @@ struct Ymm {
 } // namespace
 
 const Engine *Vaes256Engine() {
-    static const AesImpl aes{"vaes-256", X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks, wide::Ctr32<Ymm>};
-    static const GhashImpl ghash{"vpclmulqdq-256", ClmulGhashInit(wide::kChunkBlocks<Ymm>), wide::Update<Ymm>};
-    static const Engine engine{&aes, &ghash, wide::Seal<Ymm>};
-    return &engine;
+    return wide::MakeEngine<Ymm>("vaes-256", "vpclmulqdq-256");
 }
 
 } // namespace ferrule

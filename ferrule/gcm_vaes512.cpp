@@ -44,10 +44,7 @@ struct Zmm {
 } // namespace
 
 const Engine *Vaes512Engine() {
-    static const AesImpl aes{"vaes-512", X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks, wide::Ctr32<Zmm>};
-    static const GhashImpl ghash{"vpclmulqdq-512", ClmulGhashInit(wide::kChunkBlocks<Zmm>), wide::Update<Zmm>};
-    static const Engine engine{&aes, &ghash, wide::Seal<Zmm>};
-    return &engine;
+    return wide::MakeEngine<Zmm>("vaes-512", "vpclmulqdq-512");
 }
 
 } // namespace ferrule

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "ferrule/aes.h"
+#include "ferrule/engine.h"
 #include "ferrule/ghash.h"
 #include "ferrule/wipe.h"
 #include "ferrule/x86_inline.h"
@@ -233,6 +234,16 @@ FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key
     _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
     SecureWipe(b, sizeof b);
     return chunks * kChunk;
+}
+
+// The engine of one width: the AES-NI key schedule and single blocks, the wide counter mode, GHASH
+// and stitched loop.
+template <class V> const Engine *MakeEngine(const char *aes_name, const char *ghash_name) {
+    static const AesImpl aes{aes_name, X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks,
+                             Ctr32<V>};
+    static const GhashImpl ghash{ghash_name, ClmulGhashInit(kChunkBlocks<V>), Update<V>};
+    static const Engine engine{&aes, &ghash, Seal<V>};
+    return &engine;
 }
 
 } // namespace

@@ -17,26 +17,6 @@ struct Case {
     std::uint32_t ic;
 };
 
-// AES-128-GCM by OpenSSL: the ciphertext followed by the full 16-byte tag.
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad,
-                       const ByteString &pt) {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key.data(), iv.data()), 1);
-    int n = 0;
-    if (!aad.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), int(aad.size())), 1);
-    }
-    ByteString out(pt.size() + 16);
-    int produced = 0;
-    if (!pt.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &produced, pt.data(), int(pt.size())), 1);
-    }
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, out.data() + produced, &n), 1);
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    return out;
-}
-
 // The frame as OpenSSL computes it.
 ByteString ReferenceFrame(const Case &c) {
     ByteString frame = {c.sc, std::uint8_t(c.ic >> 24), std::uint8_t(c.ic >> 16), std::uint8_t(c.ic >> 8),

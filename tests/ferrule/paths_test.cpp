@@ -1,8 +1,6 @@
 // Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
 // random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
 // AAD of several lengths, a changed bit that must fail, and the choice of the automatic path.
-#include <openssl/evp.h>
-
 #include <fstream>
 #include <random>
 #include <set>
@@ -15,24 +13,6 @@
 
 namespace ferrule_test {
 namespace {
-
-// The ciphertext followed by the full 16-byte tag.
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt) {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int n = 0, produced = 0;
-    ByteString out(pt.size() + 16);
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key.data(), iv.data()), 1);
-    if (!aad.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), int(aad.size())), 1);
-    }
-    if (!pt.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &produced, pt.data(), int(pt.size())), 1);
-    }
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, out.data() + produced, &n), 1);
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    return out;
-}
 
 class EveryPath : public BothPaths {};
 FERRULE_ON_BOTH_PATHS(EveryPath);

@@ -22,6 +22,9 @@ inline std::string ToHex(const ByteString &bytes) {
     return ToHex(bytes.data(), bytes.size());
 }
 
+// AES-128-GCM by OpenSSL's EVP interface: the ciphertext followed by the full 16-byte tag.
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt);
+
 // The keys, system title and APDU that the boundary tests protect unless a row says otherwise.
 inline const char kEk[] = "000102030405060708090A0B0C0D0E0F";
 inline const char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";

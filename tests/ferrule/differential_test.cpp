@@ -1,7 +1,5 @@
 // Random frames protected by the library and by OpenSSL's EVP AES-128-GCM must agree byte for byte, open
 // again, and (with authentication) fail on any changed byte.
-#include <openssl/evp.h>
-
 #include <random>
 
 #include "ferrule.h"

@@ -81,21 +81,28 @@ void StoreBe64(std::uint8_t *p, std::uint64_t v) {
 
 } // namespace
 
-GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], std::size_t length_hint) : engine_(engine) {
+GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12],
+               std::size_t length_hint)
+    : engine_(engine) {
+    std::memcpy(iv_, iv, 12);
     engine_.aes->expand(schedule_, key);
-    Wiped<std::uint8_t[16]> h;
-    engine_.aes->encrypt_blocks(schedule_, h.value, h.value, 1);
-    engine_.ghash->init(ghash_, h.value, length_hint);
+    // [0^128, J0] encrypted together: H and E(K, J0).
+    Wiped<std::uint8_t[32]> blocks;
+    std::memcpy(blocks.value + 16, iv, 12);
+    blocks.value[31] = 1;
+    engine_.aes->encrypt_blocks(schedule_, blocks.value, blocks.value, 2);
+    std::memcpy(ek_j0_, blocks.value + 16, 16);
+    engine_.ghash->init(ghash_, blocks.value, length_hint);
 }
 
 GcmKey::~GcmKey() {
     SecureWipe(&schedule_, engine_.aes->schedule_bytes);
     WipeGhashKey(ghash_);
+    SecureWipe(ek_j0_, sizeof ek_j0_);
 }
 
-void GcmKey::Crypt(const std::uint8_t iv[12], const std::uint8_t *in, std::uint8_t *out,
-                   std::size_t length) const {
-    if (length > 0) engine_.aes->ctr32(schedule_, iv, 2, in, out, length);
+void GcmKey::Crypt(const std::uint8_t *in, std::uint8_t *out, std::size_t length) const {
+    if (length > 0) engine_.aes->ctr32(schedule_, iv_, 2, in, out, length);
 }
 
 namespace {
@@ -113,8 +120,8 @@ std::uint64_t AbsorbAad(GhashStream &ghash, std::initializer_list<Bytes> aad) {
 } // namespace
 
 // The length block (bit lengths of A and C, 64 bits each) closes the hash; the tag is E(K, J0) XOR it.
-void GcmKey::Finish(GhashStream &ghash, const std::uint8_t ek_j0[16], std::uint64_t aad_length,
-                    std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Finish(GhashStream &ghash, std::uint64_t aad_length, std::size_t length,
+                    std::uint8_t tag[16]) const {
     ghash.Pad();
     std::uint8_t lengths[16];
     StoreBe64(lengths, aad_length * 8);
@@ -122,51 +129,30 @@ void GcmKey::Finish(GhashStream &ghash, const std::uint8_t ek_j0[16], std::uint6
     ghash.Absorb(lengths, 16);
     const std::uint8_t *y = ghash.Value();
     for (int i = 0; i < 16; ++i)
-        tag[i] = static_cast<std::uint8_t>(ek_j0[i] ^ y[i]);
+        tag[i] = static_cast<std::uint8_t>(ek_j0_[i] ^ y[i]);
 }
 
-void GcmKey::EncryptJ0(const std::uint8_t iv[12], std::uint8_t ek_j0[16]) const {
-    std::memset(ek_j0, 0, 16);
-    engine_.aes->ctr32(schedule_, iv, 1, ek_j0, ek_j0, 16);
-}
-
-void GcmKey::Tag(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext,
-                 std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Tag(std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext, std::size_t length,
+                 std::uint8_t tag[16]) const {
     GhashStream ghash(*engine_.ghash, ghash_);
     const std::uint64_t aad_length = AbsorbAad(ghash, aad);
     if (length > 0) ghash.Absorb(ciphertext, length);
-    Wiped<std::uint8_t[16]> ek_j0;
-    EncryptJ0(iv, ek_j0.value);
-    Finish(ghash, ek_j0.value, aad_length, length, tag);
+    Finish(ghash, aad_length, length, tag);
 }
 
-void GcmKey::Seal(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *plaintext,
-                  std::uint8_t *ciphertext, std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Seal(std::initializer_list<Bytes> aad, const std::uint8_t *plaintext, std::uint8_t *ciphertext,
+                  std::size_t length, std::uint8_t tag[16]) const {
     GhashStream ghash(*engine_.ghash, ghash_);
     const std::uint64_t aad_length = AbsorbAad(ghash, aad);
-    Wiped<std::uint8_t[16]> ek_j0;
-    if (length <= kJ0Pass) {
-        // E(K, J0) as the first block of the counter pass: one AES pass for the whole message.
-        Wiped<std::uint8_t[16 + kJ0Pass]> stream;
-        if (length > 0) std::memcpy(stream.value + 16, plaintext, length);
-        engine_.aes->ctr32(schedule_, iv, 1, stream.value, stream.value, 16 + length);
-        std::memcpy(ek_j0.value, stream.value, 16);
-        if (length > 0) {
-            std::memcpy(ciphertext, stream.value + 16, length);
-            ghash.Absorb(ciphertext, length);
-        }
-    } else {
-        EncryptJ0(iv, ek_j0.value);
-        std::size_t done = 0;
-        if (engine_.seal != nullptr)
-            done = engine_.seal(schedule_, ghash_, iv, 2, plaintext, ciphertext, length, ghash.State());
-        if (length > done) {
-            engine_.aes->ctr32(schedule_, iv, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
-                               ciphertext + done, length - done);
-            ghash.Absorb(ciphertext + done, length - done);
-        }
+    std::size_t done = 0;
+    if (engine_.seal != nullptr)
+        done = engine_.seal(schedule_, ghash_, iv_, 2, plaintext, ciphertext, length, ghash.State());
+    if (length > done) {
+        engine_.aes->ctr32(schedule_, iv_, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
+                           ciphertext + done, length - done);
+        ghash.Absorb(ciphertext + done, length - done);
     }
-    Finish(ghash, ek_j0.value, aad_length, length, tag);
+    Finish(ghash, aad_length, length, tag);
 }
 
 bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t length) {
@@ -180,19 +166,19 @@ bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t
 void GcmEncrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
                 const std::uint8_t *plaintext, std::uint8_t *ciphertext, std::size_t length,
                 std::uint8_t tag[16]) {
-    const GcmKey gcm(engine, key, aad.size + length);
-    gcm.Seal(iv, {aad}, plaintext, ciphertext, length, tag);
+    const GcmKey gcm(engine, key, iv, aad.size + length);
+    gcm.Seal({aad}, plaintext, ciphertext, length, tag);
 }
 
 bool GcmDecrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
                 const std::uint8_t *ciphertext, std::uint8_t *plaintext, std::size_t length,
                 const std::uint8_t *tag, std::size_t tag_length) {
     if (tag_length > 16) throw Exception("Wrong assertion");
-    const GcmKey gcm(engine, key, aad.size + length);
+    const GcmKey gcm(engine, key, iv, aad.size + length);
     Wiped<std::uint8_t[16]> expected;
-    gcm.Tag(iv, {aad}, ciphertext, length, expected.value);
+    gcm.Tag({aad}, ciphertext, length, expected.value);
     if (!ConstantTimeEqual(expected.value, tag, tag_length)) return false;
-    gcm.Crypt(iv, ciphertext, plaintext, length);
+    gcm.Crypt(ciphertext, plaintext, length);
     return true;
 }
 

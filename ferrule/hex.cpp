@@ -48,13 +48,18 @@ std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t cap
 #if defined(__x86_64__) || defined(__i386__)
     // Whole runs of sixteen digits (a key text without spaces is two of them) go through SIMD.
     const std::size_t length = std::strlen(text);
-    Wiped<std::uint8_t[8]> spill; // for the bytes beyond the capacity
+    std::uint8_t spill[8]; // for the bytes beyond the capacity, wiped when used
+    bool spilled = false;
     while (static_cast<std::size_t>(p - text) + 16 <= length &&
-           SixteenDigits(p, count + 8 <= capacity ? out + count : spill.value)) {
-        if (count < capacity && count + 8 > capacity) std::memcpy(out + count, spill.value, capacity - count);
+           SixteenDigits(p, count + 8 <= capacity ? out + count : spill)) {
+        if (count + 8 > capacity) {
+            spilled = true;
+            if (count < capacity) std::memcpy(out + count, spill, capacity - count);
+        }
         p += 16;
         count += 8;
     }
+    if (spilled) SecureWipe(spill, sizeof spill);
 #endif
     std::uint32_t pending = 0; // the digits read so far, the last one in the low four bits
     bool half = false;         // whether a first digit waits for its partner

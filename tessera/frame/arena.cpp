@@ -17,18 +17,13 @@ struct TFreeBlock {
     size_t Size;
 };
 
-class TBlockCache {
-public:
-    TBlockCache() = default;
-    TBlockCache(const TBlockCache &) = delete;
-    TBlockCache &operator=(const TBlockCache &) = delete;
-    ~TBlockCache() {
-        while (Head != nullptr) {
-            TFreeBlock *next = Head->Next;
-            std::free(Head);
-            Head = next;
-        }
-    }
+// The list of one thread. It is trivially destructible, so it stays usable while the thread ends: a
+// conversion run from another thread-exit destructor after the blocks were freed finds the list
+// closed and gives its blocks straight back to the heap.
+struct TBlockCache {
+    TFreeBlock *Head;
+    size_t Kept;
+    bool Closed;
 
     void *Take(size_t &size) noexcept {
         for (TFreeBlock **link = &Head; *link != nullptr; link = &(*link)->Next) {
@@ -42,25 +37,41 @@ public:
         return nullptr;
     }
 
-    void Return(void *memory, size_t size) noexcept {
-        if (size > kKeptBytes - Kept) {
-            std::free(memory);
-            return;
-        }
-        auto *block = static_cast<TFreeBlock *>(memory);
-        block->Next = Head;
-        block->Size = size;
-        Head = block;
-        Kept += size;
-    }
+    void Return(void *memory, size_t size) noexcept;
 
-private:
-    TFreeBlock *Head = nullptr;
-    size_t Kept = 0;
+    void FreeAll() noexcept {
+        while (Head != nullptr) {
+            TFreeBlock *next = Head->Next;
+            std::free(Head);
+            Head = next;
+        }
+        Kept = 0;
+        Closed = true;
+    }
 };
 
+constinit thread_local TBlockCache cache{nullptr, 0, false};
+
+// Frees the thread's blocks when the thread ends; constructed by the first block kept.
+struct TBlockCacheOwner {
+    ~TBlockCacheOwner() { cache.FreeAll(); }
+};
+thread_local TBlockCacheOwner owner;
+
+void TBlockCache::Return(void *memory, size_t size) noexcept {
+    if (Closed || size > kKeptBytes - Kept) {
+        std::free(memory);
+        return;
+    }
+    static_cast<void>(&owner); // registers the owner's destructor for this thread
+    auto *block = static_cast<TFreeBlock *>(memory);
+    block->Next = Head;
+    block->Size = size;
+    Head = block;
+    Kept += size;
+}
+
 TBlockCache &Cache() noexcept {
-    thread_local TBlockCache cache;
     return cache;
 }
 

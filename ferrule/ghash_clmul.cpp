@@ -31,14 +31,17 @@ template <unsigned Most> FERRULE_X86 void Init(GhashKey &key, const std::uint8_t
     StorePower(key, 1, h1);
     key.count = count;
     if (count <= 1) return;
-    // H^2 .. H^8 in registers, three levels deep.
+    // H^2 .. H^8 in registers, three levels deep, each level only when the count asks for it.
     const __m128i h2 = x86::Multiply(h1, h1, f1), f2 = x86::Fold(h2);
+    StorePower(key, 2, h2);
+    if (count <= 2) return;
     const __m128i h3 = x86::Multiply(h1, h2, f2), h4 = x86::Multiply(h2, h2, f2), f4 = x86::Fold(h4);
-    const __m128i level3[4] = {x86::Multiply(h1, h4, f4), x86::Multiply(h2, h4, f4), x86::Multiply(h3, h4, f4),
-                               x86::Multiply(h4, h4, f4)};
-    const __m128i first[8] = {h1, h2, h3, h4, level3[0], level3[1], level3[2], level3[3]};
-    for (unsigned k = 2; k <= 8 && k <= count; ++k)
-        StorePower(key, k, first[k - 1]);
+    StorePower(key, 3, h3);
+    if (count <= 3) return;
+    StorePower(key, 4, h4);
+    const __m128i lower[4] = {h1, h2, h3, h4};
+    for (unsigned k = 5; k <= 8 && k <= count; ++k)
+        StorePower(key, k, x86::Multiply(lower[k - 5], h4, f4));
     for (unsigned m = 8; m < count; m *= 2) {
         const __m128i top = Load(key.powers[PowerIndex(m)]), top_folded = Load(key.folded[PowerIndex(m)]);
         for (unsigned i = 1; i <= m && m + i <= count; ++i) {

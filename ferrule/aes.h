@@ -15,6 +15,7 @@ struct AesKeySchedule {
 // One AES-128 implementation. Every function is constant-time in the key and the data.
 struct AesImpl {
     const char *name;
+    std::size_t schedule_bytes; // how much of AesKeySchedule the expansion writes (and a wipe clears)
     void (*expand)(AesKeySchedule &schedule, const std::uint8_t key[16]);
     // Encrypts `count` independent 16-byte blocks (in and out may be the same buffer).
     void (*encrypt_blocks)(const AesKeySchedule &schedule, const std::uint8_t *in, std::uint8_t *out,

@@ -298,6 +298,6 @@ void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12], std::uint3
 
 } // namespace
 
-const AesImpl kPortableAes{"portable", Expand, EncryptBlocks, Ctr32};
+const AesImpl kPortableAes{"portable", sizeof(AesKeySchedule), Expand, EncryptBlocks, Ctr32};
 
 } // namespace ferrule

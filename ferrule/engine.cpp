@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "ferrule/gcm_wide.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -12,7 +14,15 @@ namespace {
 struct CpuFeatures {
     bool aes_clmul = false; // AES-NI, PCLMULQDQ, SSSE3, SSE4.1
     bool avx = false;       // AVX, with the operating system saving the YMM state
+    bool vaes256 = false;   // and AVX2, VAES, VPCLMULQDQ
+    bool vaes512 = false;   // and AVX-512 F, BW, VL, with the operating system saving the ZMM state
 };
+
+#if defined(__x86_64__) || defined(__i386__)
+bool Has(unsigned reg, unsigned bits) {
+    return (reg & bits) == bits;
+}
+#endif
 
 CpuFeatures ProbeCpu() noexcept {
     CpuFeatures features;
@@ -21,13 +31,18 @@ CpuFeatures ProbeCpu() noexcept {
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return features;
     const unsigned pclmul = 1u << 1, ssse3 = 1u << 9, sse41 = 1u << 19, aes = 1u << 25, osxsave = 1u << 27,
                    avx = 1u << 28;
-    const unsigned needed = pclmul | ssse3 | sse41 | aes;
-    features.aes_clmul = (ecx & needed) == needed;
-    if ((ecx & (osxsave | avx)) == (osxsave | avx)) {
-        unsigned xcr0 = 0, xcr0_high = 0;
-        __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-        features.avx = (xcr0 & 6u) == 6u;
-    }
+    features.aes_clmul = Has(ecx, pclmul | ssse3 | sse41 | aes);
+    if (!Has(ecx, osxsave | avx)) return features;
+    unsigned xcr0 = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    // XCR0: SSE and AVX state (bits 1, 2); opmask and the upper ZMM registers (bits 5, 6, 7).
+    features.avx = Has(xcr0, 0x06u);
+    if (!features.avx || !features.aes_clmul) return features;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return features;
+    const unsigned avx2 = 1u << 5, avx512f = 1u << 16, avx512bw = 1u << 30, avx512vl = 1u << 31;
+    const unsigned vaes = 1u << 9, vpclmulqdq = 1u << 10;
+    features.vaes256 = Has(ebx, avx2) && Has(ecx, vaes | vpclmulqdq);
+    features.vaes512 = features.vaes256 && Has(ebx, avx512f | avx512bw | avx512vl) && Has(xcr0, 0xE6u);
 #endif
     return features;
 }
@@ -53,19 +68,38 @@ const Engine *SeparatePassEngine() noexcept {
     return HardwareUsable() ? &engine : nullptr;
 }
 
-const Engine *AutomaticEngine() noexcept {
-    const Engine *hardware = HardwareEngine();
-    return hardware != nullptr ? hardware : &kPortable;
+const Engine *EngineOf(Path path) noexcept {
+    switch (path) {
+    case Path::Automatic:
+        return EngineOf(AutomaticPath());
+    case Path::Portable:
+        return &kPortable;
+    case Path::Hardware:
+        return HardwareEngine();
+    case Path::HardwareSeparate:
+        return SeparatePassEngine();
+    case Path::Vaes256:
+        return HardwareUsable() && Cpu().vaes256 ? Vaes256Engine() : nullptr;
+    case Path::Vaes512:
+        return HardwareUsable() && Cpu().vaes512 ? Vaes512Engine() : nullptr;
+    }
+    return nullptr;
 }
 
 std::atomic<const Engine *> active{nullptr};
 
 } // namespace
 
+Path AutomaticPath() noexcept {
+    for (Path path : {Path::Vaes512, Path::Vaes256, Path::Hardware})
+        if (EngineOf(path) != nullptr) return path;
+    return Path::Portable;
+}
+
 const Engine &ActiveEngine() noexcept {
     const Engine *engine = active.load(std::memory_order_acquire);
     if (engine == nullptr) {
-        const Engine *chosen = AutomaticEngine();
+        const Engine *chosen = EngineOf(Path::Automatic);
         active.compare_exchange_strong(engine, chosen, std::memory_order_acq_rel);
         engine = active.load(std::memory_order_acquire);
     }
@@ -73,28 +107,14 @@ const Engine &ActiveEngine() noexcept {
 }
 
 bool UsePath(Path path) noexcept {
-    const Engine *engine = nullptr;
-    switch (path) {
-    case Path::Automatic:
-        engine = AutomaticEngine();
-        break;
-    case Path::Portable:
-        engine = &kPortable;
-        break;
-    case Path::Hardware:
-        engine = HardwareEngine();
-        break;
-    case Path::HardwareSeparate:
-        engine = SeparatePassEngine();
-        break;
-    }
+    const Engine *engine = EngineOf(path);
     if (engine == nullptr) return false;
     active.store(engine, std::memory_order_release);
     return true;
 }
 
-bool HardwareAvailable() noexcept {
-    return HardwareEngine() != nullptr;
+bool PathAvailable(Path path) noexcept {
+    return EngineOf(path) != nullptr;
 }
 
 } // namespace ferrule

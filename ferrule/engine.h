@@ -16,20 +16,25 @@ struct Engine {
 };
 
 enum class Path {
-    Automatic,        // AES-NI and PCLMULQDQ when the CPU has them, else portable
+    Automatic,        // the widest of the paths below that this CPU can run
     Portable,         // bitsliced AES and masked-multiplication GHASH
     Hardware,         // AES-NI and PCLMULQDQ (with the fused loop when the CPU has AVX)
     HardwareSeparate, // AES-NI and PCLMULQDQ in separate passes, as on CPUs without AVX
+    Vaes256,          // VAES and VPCLMULQDQ in 256-bit registers (AVX2)
+    Vaes512,          // VAES and VPCLMULQDQ in 512-bit registers (AVX-512 F, BW, VL)
 };
 
 // The engine every call of the library uses.
 const Engine &ActiveEngine() noexcept;
 
-// Switches the engine of all later calls. Returns false (and changes nothing) when `path` is a hardware
-// one and this CPU or build lacks the instructions.
+// Switches the engine of all later calls. Returns false (and changes nothing) when this CPU or build
+// lacks the instructions of `path`.
 bool UsePath(Path path) noexcept;
 
-// Whether the CPU and the build offer the hardware path.
-bool HardwareAvailable() noexcept;
+// Whether the CPU and the build offer `path` (Automatic and Portable always).
+bool PathAvailable(Path path) noexcept;
+
+// The path that Automatic stands for on this CPU.
+Path AutomaticPath() noexcept;
 
 } // namespace ferrule

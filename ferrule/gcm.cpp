@@ -7,54 +7,69 @@
 
 namespace ferrule {
 
-// GHASH over a string given in pieces: whole blocks go straight to the implementation, a partial
-// block waits for the next piece, `Pad` closes a string with zero bytes.
+// GHASH over a string given in pieces. The blocks are gathered in a buffer of kMaxPowers blocks and
+// handed to the implementation a buffer at a time, so a short message is hashed in one call (with one
+// reduction on the carry-less paths); long pieces go straight through. `Pad` closes a string with zero
+// bytes.
 class GhashStream {
 public:
     GhashStream(const GhashImpl &impl, const GhashKey &key) : impl_(impl), key_(key) {}
     ~GhashStream() {
         SecureWipe(y_, sizeof y_);
-        SecureWipe(pending_, sizeof pending_);
+        SecureWipe(pending_, used_);
     }
 
     void Absorb(const std::uint8_t *data, std::size_t size) {
-        if (fill_ > 0) {
-            const std::size_t take = size < 16 - fill_ ? size : 16 - fill_;
+        while (size > 0) {
+            if (fill_ == 0 && size >= sizeof pending_) {
+                const std::size_t blocks = size / 16;
+                impl_.update(key_, y_, data, blocks);
+                data += 16 * blocks;
+                size -= 16 * blocks;
+                continue;
+            }
+            const std::size_t take = size < sizeof pending_ - fill_ ? size : sizeof pending_ - fill_;
             std::memcpy(pending_ + fill_, data, take);
             fill_ += take;
+            used_ = fill_ > used_ ? fill_ : used_;
             data += take;
             size -= take;
-            if (fill_ < 16) return;
-            impl_.update(key_, y_, pending_, 1);
-            fill_ = 0;
-        }
-        const std::size_t blocks = size / 16;
-        if (blocks > 0) impl_.update(key_, y_, data, blocks);
-        data += 16 * blocks;
-        size -= 16 * blocks;
-        if (size > 0) {
-            std::memcpy(pending_, data, size);
-            fill_ = size;
+            if (fill_ == sizeof pending_) Flush();
         }
     }
 
     void Pad() {
+        const std::size_t rest = fill_ % 16;
+        if (rest == 0) return;
+        std::memset(pending_ + fill_, 0, 16 - rest);
+        fill_ += 16 - rest;
+        used_ = fill_ > used_ ? fill_ : used_;
+    }
+
+    const std::uint8_t *Value() {
+        Flush();
+        return y_;
+    }
+    // The running value, for a fused loop that hashes whole blocks itself (only between strings).
+    std::uint8_t *State() {
+        Flush();
+        return y_;
+    }
+
+private:
+    // Hashes the gathered blocks (only at a block boundary).
+    void Flush() {
         if (fill_ == 0) return;
-        std::memset(pending_ + fill_, 0, 16 - fill_);
-        impl_.update(key_, y_, pending_, 1);
+        impl_.update(key_, y_, pending_, fill_ / 16);
         fill_ = 0;
     }
 
-    const std::uint8_t *Value() const { return y_; }
-    // The running value, for a fused loop that hashes whole blocks itself (only between strings).
-    std::uint8_t *State() { return y_; }
-
-private:
     const GhashImpl &impl_;
     const GhashKey &key_;
     std::uint8_t y_[16] = {};
-    std::uint8_t pending_[16] = {};
+    alignas(16) std::uint8_t pending_[16 * kMaxPowers];
     std::size_t fill_ = 0;
+    std::size_t used_ = 0; // how far pending_ was written, for the wipe
 };
 
 namespace {
@@ -66,21 +81,28 @@ void StoreBe64(std::uint8_t *p, std::uint64_t v) {
 
 } // namespace
 
-GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], std::size_t length_hint) : engine_(engine) {
+GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12],
+               std::size_t length_hint)
+    : engine_(engine) {
+    std::memcpy(iv_, iv, 12);
     engine_.aes->expand(schedule_, key);
-    Wiped<std::uint8_t[16]> h;
-    engine_.aes->encrypt_blocks(schedule_, h.value, h.value, 1);
-    engine_.ghash->init(ghash_, h.value, length_hint);
+    // [0^128, J0] encrypted together: H and E(K, J0).
+    Wiped<std::uint8_t[32]> blocks;
+    std::memcpy(blocks.value + 16, iv, 12);
+    blocks.value[31] = 1;
+    engine_.aes->encrypt_blocks(schedule_, blocks.value, blocks.value, 2);
+    std::memcpy(ek_j0_, blocks.value + 16, 16);
+    engine_.ghash->init(ghash_, blocks.value, length_hint);
 }
 
 GcmKey::~GcmKey() {
-    SecureWipe(&schedule_, sizeof schedule_);
-    SecureWipe(&ghash_, sizeof ghash_);
+    SecureWipe(&schedule_, engine_.aes->schedule_bytes);
+    WipeGhashKey(ghash_);
+    SecureWipe(ek_j0_, sizeof ek_j0_);
 }
 
-void GcmKey::Crypt(const std::uint8_t iv[12], const std::uint8_t *in, std::uint8_t *out,
-                   std::size_t length) const {
-    if (length > 0) engine_.aes->ctr32(schedule_, iv, 2, in, out, length);
+void GcmKey::Crypt(const std::uint8_t *in, std::uint8_t *out, std::size_t length) const {
+    if (length > 0) engine_.aes->ctr32(schedule_, iv_, 2, in, out, length);
 }
 
 namespace {
@@ -98,46 +120,39 @@ std::uint64_t AbsorbAad(GhashStream &ghash, std::initializer_list<Bytes> aad) {
 } // namespace
 
 // The length block (bit lengths of A and C, 64 bits each) closes the hash; the tag is E(K, J0) XOR it.
-void GcmKey::Finish(GhashStream &ghash, const std::uint8_t iv[12], std::uint64_t aad_length,
-                    std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Finish(GhashStream &ghash, std::uint64_t aad_length, std::size_t length,
+                    std::uint8_t tag[16]) const {
     ghash.Pad();
     std::uint8_t lengths[16];
     StoreBe64(lengths, aad_length * 8);
     StoreBe64(lengths + 8, static_cast<std::uint64_t>(length) * 8);
     ghash.Absorb(lengths, 16);
-
-    Wiped<std::uint8_t[16]> j0;
-    std::memcpy(j0.value, iv, 12);
-    j0.value[15] = 1;
-    engine_.aes->encrypt_blocks(schedule_, j0.value, j0.value, 1);
+    const std::uint8_t *y = ghash.Value();
     for (int i = 0; i < 16; ++i)
-        tag[i] = static_cast<std::uint8_t>(j0.value[i] ^ ghash.Value()[i]);
+        tag[i] = static_cast<std::uint8_t>(ek_j0_[i] ^ y[i]);
 }
 
-void GcmKey::Tag(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext,
-                 std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Tag(std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext, std::size_t length,
+                 std::uint8_t tag[16]) const {
     GhashStream ghash(*engine_.ghash, ghash_);
     const std::uint64_t aad_length = AbsorbAad(ghash, aad);
     if (length > 0) ghash.Absorb(ciphertext, length);
-    Finish(ghash, iv, aad_length, length, tag);
+    Finish(ghash, aad_length, length, tag);
 }
 
-void GcmKey::Seal(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *plaintext,
-                  std::uint8_t *ciphertext, std::size_t length, std::uint8_t tag[16]) const {
+void GcmKey::Seal(std::initializer_list<Bytes> aad, const std::uint8_t *plaintext, std::uint8_t *ciphertext,
+                  std::size_t length, std::uint8_t tag[16]) const {
     GhashStream ghash(*engine_.ghash, ghash_);
     const std::uint64_t aad_length = AbsorbAad(ghash, aad);
     std::size_t done = 0;
-    if (engine_.seal != nullptr && ghash_.count == 8) {
-        const std::size_t chunks = length / 128;
-        engine_.seal(schedule_, ghash_, iv, 2, plaintext, ciphertext, chunks, ghash.State());
-        done = 128 * chunks;
-    }
+    if (engine_.seal != nullptr)
+        done = engine_.seal(schedule_, ghash_, iv_, 2, plaintext, ciphertext, length, ghash.State());
     if (length > done) {
-        engine_.aes->ctr32(schedule_, iv, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
+        engine_.aes->ctr32(schedule_, iv_, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
                            ciphertext + done, length - done);
         ghash.Absorb(ciphertext + done, length - done);
     }
-    Finish(ghash, iv, aad_length, length, tag);
+    Finish(ghash, aad_length, length, tag);
 }
 
 bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t length) {
@@ -151,19 +166,19 @@ bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t
 void GcmEncrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
                 const std::uint8_t *plaintext, std::uint8_t *ciphertext, std::size_t length,
                 std::uint8_t tag[16]) {
-    const GcmKey gcm(engine, key, aad.size + length);
-    gcm.Seal(iv, {aad}, plaintext, ciphertext, length, tag);
+    const GcmKey gcm(engine, key, iv, aad.size + length);
+    gcm.Seal({aad}, plaintext, ciphertext, length, tag);
 }
 
 bool GcmDecrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
                 const std::uint8_t *ciphertext, std::uint8_t *plaintext, std::size_t length,
                 const std::uint8_t *tag, std::size_t tag_length) {
     if (tag_length > 16) throw Exception("Wrong assertion");
-    const GcmKey gcm(engine, key, aad.size + length);
+    const GcmKey gcm(engine, key, iv, aad.size + length);
     Wiped<std::uint8_t[16]> expected;
-    gcm.Tag(iv, {aad}, ciphertext, length, expected.value);
+    gcm.Tag({aad}, ciphertext, length, expected.value);
     if (!ConstantTimeEqual(expected.value, tag, tag_length)) return false;
-    gcm.Crypt(iv, ciphertext, plaintext, length);
+    gcm.Crypt(ciphertext, plaintext, length);
     return true;
 }
 

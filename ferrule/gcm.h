@@ -17,35 +17,36 @@ struct Bytes {
 
 class GhashStream;
 
-// One AES key prepared for GCM: the key schedule and the hash subkey H = E(K, 0^128). Both are wiped
-// when the object goes away.
+// One AES key and one 96-bit IV prepared for GCM: the key schedule, the hash subkey H = E(K, 0^128)
+// and E(K, J0) (J0 = IV || 00000001), the latter two from one AES pass. All are wiped when the object
+// goes away.
 class GcmKey {
 public:
     // `length_hint`: how many bytes (AAD and ciphertext) one tag will cover, for the GHASH precomputation.
-    GcmKey(const Engine &engine, const std::uint8_t key[16], std::size_t length_hint);
+    GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], std::size_t length_hint);
     ~GcmKey();
     GcmKey(const GcmKey &) = delete;
     GcmKey &operator=(const GcmKey &) = delete;
 
-    // Counter mode from J0 + 1 (J0 = IV || 00000001); encryption and decryption alike.
-    void Crypt(const std::uint8_t iv[12], const std::uint8_t *in, std::uint8_t *out,
-               std::size_t length) const;
+    // Counter mode from J0 + 1; encryption and decryption alike.
+    void Crypt(const std::uint8_t *in, std::uint8_t *out, std::size_t length) const;
 
     // The full 16-byte tag: E(K, J0) XOR GHASH(A, C, lengths), with A the concatenated pieces.
-    void Tag(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext,
-             std::size_t length, std::uint8_t tag[16]) const;
+    void Tag(std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext, std::size_t length,
+             std::uint8_t tag[16]) const;
 
     // Crypt and Tag in one go: C = P encrypted, tag over A and C.
-    void Seal(const std::uint8_t iv[12], std::initializer_list<Bytes> aad, const std::uint8_t *plaintext,
-              std::uint8_t *ciphertext, std::size_t length, std::uint8_t tag[16]) const;
+    void Seal(std::initializer_list<Bytes> aad, const std::uint8_t *plaintext, std::uint8_t *ciphertext,
+              std::size_t length, std::uint8_t tag[16]) const;
 
 private:
-    void Finish(GhashStream &ghash, const std::uint8_t iv[12], std::uint64_t aad_length, std::size_t length,
-                std::uint8_t tag[16]) const;
+    void Finish(GhashStream &ghash, std::uint64_t aad_length, std::size_t length, std::uint8_t tag[16]) const;
 
     const Engine &engine_;
+    std::uint8_t iv_[12];
     AesKeySchedule schedule_;
     GhashKey ghash_;
+    std::uint8_t ek_j0_[16];
 };
 
 // Equality of two byte strings in time that depends only on the length.

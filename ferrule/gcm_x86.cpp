@@ -15,13 +15,14 @@ namespace {
 
 // While chunk k is encrypted, the ciphertext of chunk k - 1 is multiplied by H^8 ... H^1, one block per
 // AES round.
-FERRULE_X86 void Seal(const AesKeySchedule &schedule, const GhashKey &key, const std::uint8_t iv[12],
-                      std::uint32_t counter, const std::uint8_t *in, std::uint8_t *out, std::size_t chunks,
-                      std::uint8_t y[16]) {
-    if (chunks == 0) return;
+FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key, const std::uint8_t iv[12],
+                             std::uint32_t counter, const std::uint8_t *in, std::uint8_t *out,
+                             std::size_t length, std::uint8_t y[16]) {
+    const std::size_t chunks = length / 128;
+    if (chunks == 0 || key.count < 8) return 0;
     const __m128i *rk = x86::RoundKeys(schedule.words);
-    const __m128i *powers = reinterpret_cast<const __m128i *>(key.powers);
-    const __m128i *folded = reinterpret_cast<const __m128i *>(key.folded);
+    const __m128i *powers = reinterpret_cast<const __m128i *>(key.powers[PowerIndex(8)]);
+    const __m128i *folded = reinterpret_cast<const __m128i *>(key.folded[PowerIndex(8)]);
     std::uint8_t iv_block[16] = {};
     std::memcpy(iv_block, iv, 12);
     const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i *>(iv_block));
@@ -37,14 +38,14 @@ FERRULE_X86 void Seal(const AesKeySchedule &schedule, const GhashKey &key, const
         x86::CounterBlocks<8>(b, base, counter);
         x86::Whiten<8>(b, _mm_load_si128(rk));
         x86::Product p = x86::ZeroProduct();
-        x86::MulAdd(p, _mm_xor_si128(acc, x86::LoadBlock(previous)), _mm_load_si128(powers + 7),
-                    _mm_load_si128(folded + 7));
+        x86::MulAdd(p, _mm_xor_si128(acc, x86::LoadBlock(previous)), _mm_load_si128(powers),
+                    _mm_load_si128(folded));
 #pragma GCC unroll 9
         for (int r = 1; r < 10; ++r) {
             x86::Round<8>(b, _mm_load_si128(rk + r));
             if (r < 8)
-                x86::MulAdd(p, x86::LoadBlock(previous + 16 * r), _mm_load_si128(powers + 7 - r),
-                            _mm_load_si128(folded + 7 - r));
+                x86::MulAdd(p, x86::LoadBlock(previous + 16 * r), _mm_load_si128(powers + r),
+                            _mm_load_si128(folded + r));
         }
         x86::LastRound<8>(b, _mm_load_si128(rk + 10));
         acc = x86::Reduce(p);
@@ -52,6 +53,7 @@ FERRULE_X86 void Seal(const AesKeySchedule &schedule, const GhashKey &key, const
     }
     acc = x86::Hash8(acc, out + 128 * (chunks - 1), powers, folded);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
+    return 128 * chunks;
 }
 
 } // namespace

@@ -4,27 +4,58 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ferrule/wipe.h"
+
 namespace ferrule {
 
-// H and, for the carry-less multiplication path, its powers; the layout belongs to the implementation.
+// The most powers of H a key holds: one per block of the widest loop (32 blocks of 512-bit registers).
+constexpr unsigned kMaxPowers = 32;
+
+// H and, for the carry-less multiplication paths, its powers, highest first: powers[kMaxPowers - k]
+// holds H^k in the implementation's form, so that a vector load at PowerIndex(n) gives H^n, H^(n-1), ...
+// for consecutive blocks. The layout of one power belongs to the implementation.
 struct GhashKey {
-    alignas(16) std::uint8_t powers[8][16]; // powers[i] holds H^(i+1) in the implementation's form
-    alignas(16) std::uint8_t folded[8][16]; // for carry-less multiplication: both halves of powers[i] XORed
-    unsigned count;                         // how many powers are ready
+    alignas(64) std::uint8_t powers[kMaxPowers][16];
+    alignas(64) std::uint8_t folded[kMaxPowers][16]; // carry-less paths: both halves of powers[i] XORed
+    unsigned count;                                  // how many powers are ready (H^1 .. H^count)
 };
+
+constexpr unsigned PowerIndex(unsigned k) {
+    return kMaxPowers - k;
+}
+
+// How many powers a key for `length` hashed bytes (AAD and text) asks for: one per block of the whole
+// hash (with the padding of two strings and the length block), at most `most` (no more than the
+// widest loop of the engine uses: each power costs one multiplication).
+constexpr unsigned PowersFor(std::size_t length, unsigned most) {
+    const std::size_t blocks = length / 16 + 3;
+    return blocks < most ? static_cast<unsigned>(blocks) : most;
+}
+
+// Wipes the powers that were set and the count.
+inline void WipeGhashKey(GhashKey &key) noexcept {
+    const unsigned count = key.count < kMaxPowers ? key.count : kMaxPowers;
+    SecureWipe(key.powers[PowerIndex(count)], 16 * count);
+    SecureWipe(key.folded[PowerIndex(count)], 16 * count);
+    SecureWipe(&key.count, sizeof key.count);
+}
 
 struct GhashImpl {
     const char *name;
     // Prepares the key from H (16 bytes, as E(K, 0^128) gives it). `length_hint` is the number of bytes
-    // the key will hash; an implementation may skip precomputation that only pays for long inputs.
+    // the key will hash; an implementation computes the powers that pay for that length.
     void (*init)(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint);
-    // y = (y ^ block) * H for each of `blocks` full 16-byte blocks of `data`.
+    // y = (y ^ block) * H for each of `blocks` full 16-byte blocks of `data`. With at least `blocks`
+    // powers ready the carry-less paths sum all products before one reduction.
     void (*update)(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data, std::size_t blocks);
 };
 
 // Constant-time multiplication by masked integer products, plain C++.
 extern const GhashImpl kPortableGhash;
-// PCLMULQDQ, or nullptr when this build has none.
+// PCLMULQDQ, or nullptr when this build has none; it computes up to eight powers of H.
 const GhashImpl *ClmulGhash();
+// The PCLMULQDQ key preparation computing up to `most` powers (8, 16 or kMaxPowers), for the wide loops.
+using GhashInit = void (*)(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint);
+GhashInit ClmulGhashInit(unsigned most);
 
 } // namespace ferrule

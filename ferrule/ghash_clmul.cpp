@@ -1,5 +1,8 @@
-// GHASH with PCLMULQDQ: Karatsuba multiplication (three carry-less products per block); eight blocks
-// are multiplied by H^8 ... H^1 and summed before a single reduction.
+// GHASH with PCLMULQDQ: Karatsuba multiplication (three carry-less products per block); as many blocks
+// as the key has powers (8 for the AES-NI engine, 16 or 32 for the wide ones) are multiplied by
+// H^n ... H^1 and summed before a single reduction. The powers are
+// computed level by level (H^(m+1) ... H^(2m) from H^m and H^1 ... H^m), so the multiplications of a
+// level are independent and overlap in the pipeline.
 #include "ferrule/ghash.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,21 +16,39 @@ FERRULE_X86 inline void Store(std::uint8_t *p, __m128i x) {
     _mm_store_si128(reinterpret_cast<__m128i *>(p), x);
 }
 
-FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint) {
-    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h)), h1_folded = x86::Fold(h1);
-    Store(key.powers[0], h1);
-    Store(key.folded[0], h1_folded);
-    key.count = 1;
-    if (length_hint < 128) return;
-    __m128i power = h1;
-    for (unsigned i = 1; i < 8; ++i) {
-        x86::Product p = x86::ZeroProduct();
-        x86::MulAdd(p, power, h1, h1_folded);
-        power = x86::Reduce(p);
-        Store(key.powers[i], power);
-        Store(key.folded[i], x86::Fold(power));
+FERRULE_X86 inline __m128i Load(const std::uint8_t *p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+FERRULE_X86 inline void StorePower(GhashKey &key, unsigned k, __m128i power) {
+    Store(key.powers[PowerIndex(k)], power);
+    Store(key.folded[PowerIndex(k)], x86::Fold(power));
+}
+
+template <unsigned Most> FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint) {
+    const unsigned count = PowersFor(length_hint, Most);
+    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h)), f1 = x86::Fold(h1);
+    StorePower(key, 1, h1);
+    key.count = count;
+    if (count <= 1) return;
+    // H^2 .. H^8 in registers, three levels deep, each level only when the count asks for it.
+    const __m128i h2 = x86::Multiply(h1, h1, f1), f2 = x86::Fold(h2);
+    StorePower(key, 2, h2);
+    if (count <= 2) return;
+    const __m128i h3 = x86::Multiply(h1, h2, f2), h4 = x86::Multiply(h2, h2, f2), f4 = x86::Fold(h4);
+    StorePower(key, 3, h3);
+    if (count <= 3) return;
+    StorePower(key, 4, h4);
+    const __m128i lower[4] = {h1, h2, h3, h4};
+    for (unsigned k = 5; k <= 8 && k <= count; ++k)
+        StorePower(key, k, x86::Multiply(lower[k - 5], h4, f4));
+    for (unsigned m = 8; m < count; m *= 2) {
+        const __m128i top = Load(key.powers[PowerIndex(m)]), top_folded = Load(key.folded[PowerIndex(m)]);
+        for (unsigned i = 1; i <= m && m + i <= count; ++i) {
+            const __m128i power = x86::Multiply(Load(key.powers[PowerIndex(i)]), top, top_folded);
+            StorePower(key, m + i, power);
+        }
     }
-    key.count = 8;
 }
 
 FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data,
@@ -35,14 +56,14 @@ FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint
     const __m128i *powers = reinterpret_cast<const __m128i *>(key.powers);
     const __m128i *folded = reinterpret_cast<const __m128i *>(key.folded);
     __m128i acc = x86::LoadBlock(y);
-    if (key.count == 8)
-        for (; blocks >= 8; blocks -= 8, data += 128)
-            acc = x86::Hash8(acc, data, powers, folded);
-    const __m128i h1 = _mm_load_si128(powers), h1_folded = _mm_load_si128(folded);
-    for (; blocks > 0; --blocks, data += 16) {
-        x86::Product p = x86::ZeroProduct();
-        x86::MulAdd(p, _mm_xor_si128(acc, x86::LoadBlock(data)), h1, h1_folded);
-        acc = x86::Reduce(p);
+    for (; blocks > key.count && key.count >= 8; blocks -= 8, data += 128)
+        acc = x86::Hash8(acc, data, powers + PowerIndex(8), folded + PowerIndex(8));
+    while (blocks > 0) {
+        const std::size_t n = blocks < key.count ? blocks : key.count;
+        acc = x86::HashBlocks(acc, data, n, powers + PowerIndex(static_cast<unsigned>(n)),
+                              folded + PowerIndex(static_cast<unsigned>(n)));
+        blocks -= n;
+        data += 16 * n;
     }
     _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
 }
@@ -50,8 +71,12 @@ FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint
 } // namespace
 
 const GhashImpl *ClmulGhash() {
-    static const GhashImpl impl{"pclmulqdq", Init, Update};
+    static const GhashImpl impl{"pclmulqdq", Init<8>, Update};
     return &impl;
+}
+
+GhashInit ClmulGhashInit(unsigned most) {
+    return most <= 8 ? Init<8> : most <= 16 ? Init<16> : Init<kMaxPowers>;
 }
 
 } // namespace ferrule
@@ -60,6 +85,9 @@ const GhashImpl *ClmulGhash() {
 
 namespace ferrule {
 const GhashImpl *ClmulGhash() {
+    return nullptr;
+}
+GhashInit ClmulGhashInit(unsigned) {
     return nullptr;
 }
 } // namespace ferrule

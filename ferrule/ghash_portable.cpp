@@ -48,12 +48,13 @@ inline void StoreBe64(std::uint8_t *p, u64 v) {
 }
 
 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t) {
-    std::memcpy(key.powers[0], h, 16);
+    std::memcpy(key.powers[PowerIndex(1)], h, 16);
     key.count = 1;
 }
 
 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data, std::size_t blocks) {
-    const u64 h1 = LoadBe64(key.powers[0]), h0 = LoadBe64(key.powers[0] + 8);
+    const std::uint8_t *h = key.powers[PowerIndex(1)];
+    const u64 h1 = LoadBe64(h), h0 = LoadBe64(h + 8);
     const u64 h0r = Reverse64(h0), h1r = Reverse64(h1);
     const u64 h2 = h0 ^ h1, h2r = h0r ^ h1r;
     u64 y1 = LoadBe64(y), y0 = LoadBe64(y + 8);

@@ -27,11 +27,14 @@ public:
     // How many bytes the tag covers (AAD and ciphertext), for the GHASH precomputation of GcmKey.
     std::size_t HashedLength() const;
 
+    // The IV: the system title and the IC of the frame's security header.
+    void Iv(const std::uint8_t system_title[8], std::uint8_t iv[12]) const { MakeIv(iv, system_title, frame_ + 1); }
+
     // The tag verdict, in constant time; always true with encryption only (there is no tag).
-    bool Verify(const GcmKey &gcm, const std::uint8_t system_title[8], const std::uint8_t ak[16]) const;
+    bool Verify(const GcmKey &gcm, const std::uint8_t ak[16]) const;
 
     // Writes the APDU (ApduLength() bytes) to `out`, which must not overlap the frame.
-    void Open(const GcmKey &gcm, const std::uint8_t system_title[8], std::uint8_t *out) const;
+    void Open(const GcmKey &gcm, std::uint8_t *out) const;
 
 private:
     const std::uint8_t *frame_;
@@ -58,19 +61,19 @@ void ProtectApdu(const Engine &engine, std::uint8_t sc, Bytes apdu, const std::u
     std::uint8_t iv[12];
     MakeIv(iv, system_title, frame + 1);
 
-    const GcmKey gcm(engine, keys.ek, authenticated ? 1 + 16 + apdu.size : 0);
+    const GcmKey gcm(engine, keys.ek, iv, authenticated ? 1 + 16 + apdu.size : 0);
     std::uint8_t *body = frame + kHeaderSize;
     const Bytes sc_byte{frame, 1}, ak{keys.ak, 16};
     if (!authenticated) {
-        gcm.Crypt(iv, apdu.data, body, apdu.size);
+        gcm.Crypt(apdu.data, body, apdu.size);
         return;
     }
     Wiped<std::uint8_t[16]> tag;
     if (encrypted) {
-        gcm.Seal(iv, {sc_byte, ak}, apdu.data, body, apdu.size, tag.value);
+        gcm.Seal({sc_byte, ak}, apdu.data, body, apdu.size, tag.value);
     } else {
         if (apdu.size > 0) std::memcpy(body, apdu.data, apdu.size);
-        gcm.Tag(iv, {sc_byte, ak, apdu}, nullptr, 0, tag.value);
+        gcm.Tag({sc_byte, ak, apdu}, nullptr, 0, tag.value);
     }
     std::memcpy(frame + length - kTagSize, tag.value, kTagSize);
 }
@@ -90,29 +93,24 @@ std::size_t ProtectedFrame::HashedLength() const {
     return TagLength() != 0 ? 1 + 16 + body_length_ : 0;
 }
 
-bool ProtectedFrame::Verify(const GcmKey &gcm, const std::uint8_t system_title[8],
-                            const std::uint8_t ak[16]) const {
+bool ProtectedFrame::Verify(const GcmKey &gcm, const std::uint8_t ak[16]) const {
     if ((sc_ & kAuthentication) == 0) return true;
-    std::uint8_t iv[12];
-    MakeIv(iv, system_title, frame_ + 1);
     const Bytes sc_byte{frame_, 1}, key{ak, 16}, body{frame_ + kHeaderSize, body_length_};
     Wiped<std::uint8_t[16]> expected;
     if ((sc_ & kEncryption) != 0)
-        gcm.Tag(iv, {sc_byte, key}, body.data, body.size, expected.value);
+        gcm.Tag({sc_byte, key}, body.data, body.size, expected.value);
     else
-        gcm.Tag(iv, {sc_byte, key, body}, nullptr, 0, expected.value);
+        gcm.Tag({sc_byte, key, body}, nullptr, 0, expected.value);
     return ConstantTimeEqual(expected.value, frame_ + kHeaderSize + body_length_, kTagSize);
 }
 
-void ProtectedFrame::Open(const GcmKey &gcm, const std::uint8_t system_title[8], std::uint8_t *out) const {
+void ProtectedFrame::Open(const GcmKey &gcm, std::uint8_t *out) const {
     const std::uint8_t *body = frame_ + kHeaderSize;
     if ((sc_ & kEncryption) == 0) {
         if (body_length_ > 0) std::memmove(out, body, body_length_);
         return;
     }
-    std::uint8_t iv[12];
-    MakeIv(iv, system_title, frame_ + 1);
-    gcm.Crypt(iv, body, out, body_length_);
+    gcm.Crypt(body, out, body_length_);
 }
 
 } // namespace
@@ -120,10 +118,12 @@ void ProtectedFrame::Open(const GcmKey &gcm, const std::uint8_t system_title[8],
 std::size_t UnprotectApdu(const Engine &engine, Bytes frame, const std::uint8_t system_title[8],
                           const SuiteKeys &keys, std::uint8_t *out, std::size_t capacity) {
     const ProtectedFrame parts(frame.data, frame.size);
-    const GcmKey gcm(engine, keys.ek, parts.HashedLength());
-    if (!parts.Verify(gcm, system_title, keys.ak)) throw Exception("Deciphering FAILED");
+    std::uint8_t iv[12];
+    parts.Iv(system_title, iv);
+    const GcmKey gcm(engine, keys.ek, iv, parts.HashedLength());
+    if (!parts.Verify(gcm, keys.ak)) throw Exception("Deciphering FAILED");
     if (parts.ApduLength() > capacity) throw Exception("APDU buffer too small");
-    parts.Open(gcm, system_title, out);
+    parts.Open(gcm, out);
     return parts.ApduLength();
 }
 

@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #ifndef FERRULE_X86
@@ -133,15 +134,32 @@ FERRULE_X86 inline __m128i KeyForm(__m128i h) {
     return _mm_xor_si128(shifted, _mm_and_si128(top, modulus));
 }
 
-// Eight blocks hashed into acc with one reduction: acc = (acc + d0) H^8 + d1 H^7 + ... + d7 H.
-// powers[i] = KeyForm(H^(i+1)), folded[i] = Fold(powers[i]).
+// The product of two field elements in register form (h_folded = Fold(h)).
+FERRULE_X86 inline __m128i Multiply(__m128i a, __m128i h, __m128i h_folded) {
+    Product p = ZeroProduct();
+    MulAdd(p, a, h, h_folded);
+    return Reduce(p);
+}
+
+// n blocks hashed into acc with one reduction: acc = (acc + d0) H^n + d1 H^(n-1) + ... + d(n-1) H.
+// `powers` and `folded` point at H^n (the key's highest-first layout), n >= 1.
+FERRULE_X86 inline __m128i HashBlocks(__m128i acc, const std::uint8_t *data, std::size_t n, const __m128i *powers,
+                                      const __m128i *folded) {
+    Product p = ZeroProduct();
+    MulAdd(p, _mm_xor_si128(acc, LoadBlock(data)), _mm_load_si128(powers), _mm_load_si128(folded));
+    for (std::size_t i = 1; i < n; ++i)
+        MulAdd(p, LoadBlock(data + 16 * i), _mm_load_si128(powers + i), _mm_load_si128(folded + i));
+    return Reduce(p);
+}
+
+// Eight blocks with one reduction, unrolled (powers and folded point at H^8).
 FERRULE_X86 inline __m128i Hash8(__m128i acc, const std::uint8_t *data, const __m128i *powers,
                                  const __m128i *folded) {
     Product p = ZeroProduct();
-    MulAdd(p, _mm_xor_si128(acc, LoadBlock(data)), _mm_load_si128(powers + 7), _mm_load_si128(folded + 7));
+    MulAdd(p, _mm_xor_si128(acc, LoadBlock(data)), _mm_load_si128(powers), _mm_load_si128(folded));
 #pragma GCC unroll 7
     for (int i = 1; i < 8; ++i)
-        MulAdd(p, LoadBlock(data + 16 * i), _mm_load_si128(powers + 7 - i), _mm_load_si128(folded + 7 - i));
+        MulAdd(p, LoadBlock(data + 16 * i), _mm_load_si128(powers + i), _mm_load_si128(folded + i));
     return Reduce(p);
 }
 

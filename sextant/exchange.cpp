@@ -27,15 +27,14 @@ public:
     void Run() {
         while (!done_)
             Evaluate(TransmitFrame(context_, NextFrame()));
-        if (response_.size() < sizeof kResponseLlc ||
-            !std::equal(std::begin(kResponseLlc), std::end(kResponseLlc), response_.begin()))
+        if (prefixSeen_ < sizeof kResponseLlc || !prefixMatches_)
             throw SextantException("LLC prefix missing in Response");
-        response_.erase(response_.begin(), response_.begin() + sizeof kResponseLlc);
     }
 
 private:
     // The frame to send: the pending one again, a new I frame with the next request bytes, or an RR.
-    std::vector<uint8_t> NextFrame() {
+    // The bytes stay in a member until the next call.
+    const std::vector<uint8_t> &NextFrame() {
         if (ready_ && pending_) {
             if (++retries_ > kMaxRetries) throw SextantException("Retry count exceeded");
             pending_ = false;
@@ -56,7 +55,7 @@ private:
             context_.SendSequence = Next(context_.SendSequence);
             lastBuiltIsI_ = true;
             lastBuiltSequence_ = frame.SendSequence;
-            lastBuilt_ = EncodeFrame(frame);
+            EncodeFrame(frame, lastBuilt_);
             polls_ = 0;
             return lastBuilt_;
         }
@@ -65,16 +64,19 @@ private:
         return Poll();
     }
 
-    std::vector<uint8_t> Poll() const { return EncodeFrame(CommandFrame(context_, FrameKind::RR)); }
+    const std::vector<uint8_t> &Poll() {
+        EncodeFrame(CommandFrame(context_, FrameKind::RR), poll_);
+        return poll_;
+    }
 
     void CountPoll() {
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
-    void Evaluate(std::span<const uint8_t> answer) {
-        HdlcFrame frame;
+    void Evaluate(const ReceivedFrame &answer) {
+        HdlcFrame &frame = received_;
         try {
-            frame = ParseFrame(answer.data(), answer.size());
+            ParseFrame(answer, frame);
         } catch (const SextantException &) {
             NoAnswer();
             return;
@@ -115,10 +117,14 @@ private:
         if (position_ < length_) throw SextantException("Unexpected I frame");
         if (frame.SendSequence != context_.ReceiveSequence) throw SextantException("I N(S) synch lost");
         if (frame.ReceiveSequence != context_.SendSequence) throw SextantException("I N(R) synch lost");
-        if (frame.Information.size() > kMaxResponse - response_.size())
+        if (frame.Information.size() > kMaxResponse - (prefixSeen_ + response_.size()))
             throw SextantException("Response too long");
         context_.ReceiveSequence = Next(context_.ReceiveSequence);
-        response_.insert(response_.end(), frame.Information.begin(), frame.Information.end());
+        // The first three bytes of the response are its LLC header: compared, not kept.
+        auto info = frame.Information.begin();
+        for (; prefixSeen_ < sizeof kResponseLlc && info != frame.Information.end(); ++info, ++prefixSeen_)
+            prefixMatches_ = prefixMatches_ && *info == kResponseLlc[prefixSeen_];
+        response_.insert(response_.end(), info, frame.Information.end());
         done_ = !frame.Segmented;
         polls_ = 0;
     }
@@ -143,6 +149,10 @@ private:
     bool lastBuiltIsI_ = false;
     uint8_t lastBuiltSequence_ = 0;
     std::vector<uint8_t> lastBuilt_;
+    std::vector<uint8_t> poll_;
+    HdlcFrame received_; // the last frame received, its information storage reused
+    size_t prefixSeen_ = 0;     // how many bytes of the LLC header have arrived
+    bool prefixMatches_ = true; // and whether they were E6 E7 00
     int retries_ = 0;
     int polls_ = 0; // RR frames sent since the last new I frame sent or I frame received
 };

@@ -134,10 +134,16 @@ size_t AddressLength(const HdlcAddress &address) {
 }
 
 std::vector<uint8_t> EncodeFrame(const HdlcFrame &frame) {
+    std::vector<uint8_t> out;
+    EncodeFrame(frame, out);
+    return out;
+}
+
+void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out) {
     const size_t info = frame.Information.size();
     const size_t length =
         5 + AddressLength(frame.Destination) + AddressLength(frame.Source) + (info ? info + 2 : 0);
-    std::vector<uint8_t> out;
+    out.clear();
     out.reserve(length + 2);
     out.push_back(kFlag);
     out.push_back(static_cast<uint8_t>((frame.Segmented ? 0xA8 : 0xA0) | ((length >> 8) & 0x07)));
@@ -151,14 +157,19 @@ std::vector<uint8_t> EncodeFrame(const HdlcFrame &frame) {
         AppendCheck(out); // FCS
     }
     out.push_back(kFlag);
-    return out;
 }
 
-HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
+namespace {
+
+// bodyRegister: the FCS register over bytes 1 to count - 2, or null to compute it when needed.
+void Parse(const uint8_t *bytes, size_t count, const uint16_t *bodyRegister, HdlcFrame &frame) {
     if (count < 3) throw SextantException("Illegal length " + std::to_string(count));
     if (bytes[0] != kFlag) throw SextantException("Illegal opening flag");
     if ((bytes[1] & 0xF0) != 0xA0) throw SextantException("Illegal frame type");
-    HdlcFrame frame;
+    std::vector<uint8_t> information = std::move(frame.Information);
+    information.clear();
+    frame = HdlcFrame{};
+    frame.Information = std::move(information);
     frame.Segmented = (bytes[1] & 0x08) != 0;
     const size_t length = static_cast<size_t>(bytes[1] & 0x07) << 8 | bytes[2];
     if (length != count - 2) throw SextantException("Illegal length " + std::to_string(length));
@@ -174,11 +185,23 @@ HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
     size_t closing = control + 3;
     if (count > control + 5) {
         frame.Information.assign(bytes + control + 3, bytes + count - 3);
-        if (!CheckMatches(bytes, 1, count - 3)) throw SextantException("Illegal FCS");
+        const uint16_t body = bodyRegister != nullptr ? *bodyRegister : FcsRun(kFcsPreset, bytes + 1, count - 2);
+        if (body != kFcsGood) throw SextantException("Illegal FCS");
         closing = count - 1;
     }
     if (bytes[closing] != kFlag || bytes[count - 1] != kFlag) throw SextantException("Illegal closing flag");
+}
+
+} // namespace
+
+HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
+    HdlcFrame frame;
+    Parse(bytes, count, nullptr, frame);
     return frame;
+}
+
+void ParseFrame(const ReceivedFrame &frame, HdlcFrame &into) {
+    Parse(frame.Bytes.data(), frame.Bytes.size(), &frame.BodyRegister, into);
 }
 
 } // namespace sextant

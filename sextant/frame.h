@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace sextant {
@@ -53,9 +54,22 @@ size_t AddressLength(const HdlcAddress &address);
 // The bytes of one frame, flags included. Never fails; a frame length above kMaxFrameLength keeps only
 // the low 11 bits in the format field (the link procedures never build such a frame).
 std::vector<uint8_t> EncodeFrame(const HdlcFrame &frame);
+// The same into `out`, whose storage is reused.
+void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out);
 
 // Reads the bytes of one received frame, flags included, or throws SextantException with the text of
 // the first check that fails. Reads only inside [bytes, bytes + count).
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count);
+
+// A frame as the receiver collected it: its bytes and the FCS register over the bytes between the flags
+// (bytes 1 to count - 2), run while they arrived.
+struct ReceivedFrame {
+    std::span<const uint8_t> Bytes;
+    uint16_t BodyRegister;
+};
+
+// ParseFrame that checks the FCS by the register the receiver ran, without a second pass over the bytes,
+// into `into` (whose information storage is reused). On failure `into` holds no meaningful frame.
+void ParseFrame(const ReceivedFrame &frame, HdlcFrame &into);
 
 } // namespace sextant

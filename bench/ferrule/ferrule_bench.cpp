@@ -1,11 +1,15 @@
 // ferrule against OpenSSL's EVP AES-128-GCM and AES-128-WRAP, side by side in one run. Compare the
 // medians of pairs with the same size:
-//   Cipher0/Hardware/65536    vs  OpenSSL_GcmKeptKey/65536   (our key text parsed in every call)
-//   Cipher0/Hardware/64       vs  OpenSSL_GcmOneShot/64      (EVP init with key and IV each time)
-//   MakeWrappedKey/Hardware   vs  OpenSSL_WrapOneShot
-//   Cipher0/Portable/65536    bytes per second of the portable path
-// Cipher0/HardwareSeparate shows the hardware path of CPUs without AVX (no fused loop).
-// Run with --benchmark_repetitions=9 --benchmark_report_aggregates_only=true.
+//   Cipher0/Automatic/65536     vs  OpenSSL_GcmKeptKey/65536   (our key text parsed in every call)
+//   DeCipher/Automatic/65536    vs  Cipher0/Automatic/65536
+//   Cipher0/Automatic/64, 1024  vs  OpenSSL_GcmOneShot/64, 1024 (a context created per call, the
+//                                   cipher fetched once with EVP_CIPHER_fetch)
+//   MakeWrappedKey/Hardware     vs  OpenSSL_WrapOneShot
+//   Cipher0/Portable/65536      bytes per second of the portable path
+// Automatic is the path the library picks on this CPU; Vaes512, Vaes256, Hardware (AES-NI) and
+// HardwareSeparate (AES-NI without the fused loop, as on CPUs without AVX) are skipped where the CPU
+// lacks them.
+// Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -64,29 +68,52 @@ void DeCipherBench(benchmark::State &state, ferrule::Path path) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
 }
 
+// The AES-128-GCM implementation of OpenSSL's default provider, fetched once (EVP_aes_128_gcm() would
+// fetch it again in every initialisation).
+EVP_CIPHER *FetchedGcm() {
+    static EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-128-GCM", nullptr);
+    return cipher;
+}
+
 // One GCM protection with OpenSSL; `key` is null when the context keeps its key schedule.
 void OpenSslSeal(EVP_CIPHER_CTX *ctx, const std::uint8_t *key, const std::uint8_t iv[12],
                  const std::uint8_t *in, std::uint8_t *out, int n, std::uint8_t tag[16]) {
     int len = 0;
-    EVP_EncryptInit_ex(ctx, key != nullptr ? EVP_aes_128_gcm() : nullptr, nullptr, key, iv);
+    EVP_EncryptInit_ex2(ctx, key != nullptr ? FetchedGcm() : nullptr, key, iv, nullptr);
     EVP_EncryptUpdate(ctx, nullptr, &len, kAad, sizeof kAad);
     EVP_EncryptUpdate(ctx, out, &len, in, n);
     EVP_EncryptFinal_ex(ctx, out + len, &len);
     EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag);
 }
 
-void OpenSslGcmBench(benchmark::State &state, bool keep_key) {
+// The key schedule set once in one context, a fresh IV per message.
+void OpenSslGcmKeptKeyBench(benchmark::State &state) {
     const auto n = static_cast<int>(state.range(0));
     std::vector<std::uint8_t> apdu(static_cast<std::size_t>(n), 0xC0), out(static_cast<std::size_t>(n) + 16);
     std::uint8_t iv[12] = {0x4D, 0x4D, 0x4D, 0x00, 0x00, 0xBC, 0x61, 0x4E, 0, 0, 0, 1}, tag[16];
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, kEkBytes, iv);
+    EVP_EncryptInit_ex2(ctx, FetchedGcm(), kEkBytes, iv, nullptr);
     for (auto _ : state) {
         ++iv[11];
-        OpenSslSeal(ctx, keep_key ? nullptr : kEkBytes, iv, apdu.data(), out.data(), n, tag);
+        OpenSslSeal(ctx, nullptr, iv, apdu.data(), out.data(), n, tag);
         benchmark::DoNotOptimize(tag);
     }
     EVP_CIPHER_CTX_free(ctx);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+}
+
+// What one Cipher0 call does, done with OpenSSL: a context per call, key and IV set, AAD, data, tag.
+void OpenSslGcmOneShotBench(benchmark::State &state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<std::uint8_t> apdu(static_cast<std::size_t>(n), 0xC0), out(static_cast<std::size_t>(n) + 16);
+    std::uint8_t iv[12] = {0x4D, 0x4D, 0x4D, 0x00, 0x00, 0xBC, 0x61, 0x4E, 0, 0, 0, 1}, tag[16];
+    for (auto _ : state) {
+        ++iv[11];
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        OpenSslSeal(ctx, kEkBytes, iv, apdu.data(), out.data(), n, tag);
+        EVP_CIPHER_CTX_free(ctx);
+        benchmark::DoNotOptimize(tag);
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * n);
 }
 
@@ -121,15 +148,22 @@ void Sizes(benchmark::internal::Benchmark *b) {
     b->Arg(64)->Arg(1024)->Arg(65536);
 }
 
-BENCHMARK_CAPTURE(Cipher0Bench, Hardware, ferrule::Path::Hardware)->Name("Cipher0/Hardware")->Apply(Sizes);
-BENCHMARK_CAPTURE(Cipher0Bench, HardwareSeparate, ferrule::Path::HardwareSeparate)
-    ->Name("Cipher0/HardwareSeparate")
-    ->Apply(Sizes);
-BENCHMARK_CAPTURE(Cipher0Bench, Portable, ferrule::Path::Portable)->Name("Cipher0/Portable")->Apply(Sizes);
-BENCHMARK_CAPTURE(DeCipherBench, Hardware, ferrule::Path::Hardware)->Name("DeCipher/Hardware")->Apply(Sizes);
-BENCHMARK_CAPTURE(DeCipherBench, Portable, ferrule::Path::Portable)->Name("DeCipher/Portable")->Apply(Sizes);
-BENCHMARK_CAPTURE(OpenSslGcmBench, KeptKey, true)->Name("OpenSSL_GcmKeptKey")->Apply(Sizes);
-BENCHMARK_CAPTURE(OpenSslGcmBench, OneShot, false)->Name("OpenSSL_GcmOneShot")->Apply(Sizes);
+#define FERRULE_PATH_BENCH(function, label, path)                                                         \
+    BENCHMARK_CAPTURE(function, path, ferrule::Path::path)->Name(label "/" #path)->Apply(Sizes)
+
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Automatic);
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Vaes512);
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Vaes256);
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Hardware);
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", HardwareSeparate);
+FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Portable);
+FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Automatic);
+FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Vaes512);
+FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Vaes256);
+FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Hardware);
+FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Portable);
+BENCHMARK(OpenSslGcmKeptKeyBench)->Name("OpenSSL_GcmKeptKey")->Apply(Sizes);
+BENCHMARK(OpenSslGcmOneShotBench)->Name("OpenSSL_GcmOneShot")->Apply(Sizes);
 BENCHMARK_CAPTURE(MakeWrappedKeyBench, Hardware, ferrule::Path::Hardware)->Name("MakeWrappedKey/Hardware");
 BENCHMARK_CAPTURE(MakeWrappedKeyBench, Portable, ferrule::Path::Portable)->Name("MakeWrappedKey/Portable");
 BENCHMARK(OpenSslWrapBench)->Name("OpenSSL_WrapOneShot");

@@ -1,11 +1,13 @@
 // XmlToPdu and PduToXml of a large and a small Data value, next to pugixml parsing the same text in
 // place and writing the parsed document back out. Run with --benchmark_repetitions=5 and compare medians:
-//   XmlToPdu(large)  against  PugixmlParseInPlace(large)   (the in-place parse needs a mutable copy of the
-//                                                          text; CopyText times that copy on its own and
-//                                                          PugixmlCopyAndParseInPlace times both together)
-//   PduToXml(large)  against  PugixmlSave(large)
-//   XmlToPdu(small), PduToXml(small)
+//   XmlToPdu(large, small)  against  PugixmlParseInPlace(large, small)  (the in-place parse needs a
+//                                    mutable copy of the text, made outside the timed region;
+//                                    CopyText times that copy on its own and PugixmlCopyAndParseInPlace
+//                                    times both together)
+//   PduToXml(large, small)  against  PugixmlSave(large, small)  (save() into a string reserved in advance)
 //   XmlToPdu(block), PduToXml(block): a general block transfer of 65535 bytes, nearly all hexadecimal text
+//   get_response_large: a Get-Response-Normal carrying the large array (a profile-buffer read);
+//   get_request_small: a Get-Request-Normal of one attribute
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,16 @@ const Corpus &Small() {
 
 const Corpus &Block() {
     static const Corpus c = BlockCorpus();
+    return c;
+}
+
+const Corpus &GetResponse() {
+    static const Corpus c = GetResponseCorpus();
+    return c;
+}
+
+const Corpus &GetRequest() {
+    static const Corpus c = GetRequestCorpus();
     return c;
 }
 
@@ -100,17 +112,25 @@ void CopyText(benchmark::State &state, const Corpus *corpus) {
     SetBytes(state, c.xml.size());
 }
 
-// load_buffer_inplace alone: the copy into the scratch buffer is outside the timed region.
+// load_buffer_inplace alone. The mutable copies of the text are made outside the timed region, a batch
+// at a time (about 1 MiB of them), so that pausing the timer costs nothing worth noting even for the
+// small text.
 void PugixmlParseInPlace(benchmark::State &state, const Corpus *corpus) {
     const Corpus &c = *corpus;
-    std::vector<char> scratch(c.xml.size());
+    const size_t batch = c.xml.size() >= (1u << 20) ? 1 : (1u << 20) / c.xml.size();
+    std::vector<char> scratch(c.xml.size() * batch);
     pugi::xml_document doc;
+    size_t used = batch;
     for (auto _ : state) {
-        state.PauseTiming();
-        doc.reset();
-        std::memcpy(scratch.data(), c.xml.data(), c.xml.size());
-        state.ResumeTiming();
-        pugi::xml_parse_result ok = doc.load_buffer_inplace(scratch.data(), scratch.size());
+        if (used == batch) {
+            state.PauseTiming();
+            for (size_t i = 0; i < batch; ++i)
+                std::memcpy(scratch.data() + i * c.xml.size(), c.xml.data(), c.xml.size());
+            used = 0;
+            state.ResumeTiming();
+        }
+        pugi::xml_parse_result ok = doc.load_buffer_inplace(scratch.data() + used * c.xml.size(), c.xml.size());
+        ++used;
         benchmark::DoNotOptimize(ok);
     }
     SetBytes(state, c.xml.size());
@@ -134,7 +154,8 @@ struct StringWriter : pugi::xml_writer {
     void write(const void *data, size_t size) override { text.append(static_cast<const char *>(data), size); }
 };
 
-// save() of the parsed document into a fresh string, indented by two spaces like the converter's text.
+// save() of the parsed document, indented by two spaces like the converter's text, into a string whose
+// room was reserved before the timed region (the converter also reserves its output once).
 void PugixmlSave(benchmark::State &state, const Corpus *corpus) {
     const Corpus &c = *corpus;
     pugi::xml_document doc;
@@ -142,8 +163,10 @@ void PugixmlSave(benchmark::State &state, const Corpus *corpus) {
         state.SkipWithError("pugixml could not parse the corpus");
         return;
     }
+    StringWriter w;
+    w.text.reserve(2 * c.xml.size() + 4096);
     for (auto _ : state) {
-        StringWriter w;
+        w.text.clear();
         doc.save(w, "  ", pugi::format_default | pugi::format_no_declaration);
         benchmark::DoNotOptimize(w.text.data());
     }
@@ -154,6 +177,8 @@ template <typename Function> void Register(const std::string &name, Function f) 
     benchmark::RegisterBenchmark((name + "/large").c_str(), f, &Large());
     benchmark::RegisterBenchmark((name + "/small").c_str(), f, &Small());
     benchmark::RegisterBenchmark((name + "/block").c_str(), f, &Block());
+    benchmark::RegisterBenchmark((name + "/get_response_large").c_str(), f, &GetResponse());
+    benchmark::RegisterBenchmark((name + "/get_request_small").c_str(), f, &GetRequest());
 }
 
 void RegisterAll() {
@@ -172,6 +197,8 @@ int main(int argc, char **argv) {
     bench_tessera::CheckCorpus(bench_tessera::Large(), "large");
     bench_tessera::CheckCorpus(bench_tessera::Small(), "small");
     bench_tessera::CheckCorpus(bench_tessera::Block(), "block");
+    bench_tessera::CheckCorpus(bench_tessera::GetResponse(), "get_response_large");
+    bench_tessera::CheckCorpus(bench_tessera::GetRequest(), "get_request_small");
     std::printf("large corpus: %zu bytes of XML, %zu bytes of PDU\n", bench_tessera::Large().xml.size(),
                 bench_tessera::Large().pdu.size());
     bench_tessera::RegisterAll();

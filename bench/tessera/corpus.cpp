@@ -88,4 +88,37 @@ Corpus BlockCorpus() {
     return c;
 }
 
+namespace {
+
+// Every line of the text indented by `pad`.
+std::string Indented(const std::string &text, const std::string &pad) {
+    std::string out = pad;
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '\n') out += pad;
+    }
+    return out;
+}
+
+} // namespace
+
+// The large Data value as the result of a Get-Response-Normal, invoke id C1.
+Corpus GetResponseCorpus() {
+    const Corpus data = LargeCorpus();
+    Corpus c;
+    c.pdu = std::string("\xC4\x01\xC1\x00", 4) + data.pdu.substr(1); // the Data encoding after its FF
+    c.xml = "<GetResponse>\r\n  <GetResponseNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
+            "    <Result>\r\n" +
+            Indented(data.xml, "      ") + "\r\n    </Result>\r\n  </GetResponseNormal>\r\n</GetResponse>";
+    return c;
+}
+
+Corpus GetRequestCorpus() {
+    return {"<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C1\" />\r\n"
+            "    <AttributeDescriptor>\r\n      <ClassId Value=\"0007\" />\r\n"
+            "      <InstanceId Value=\"0100630100FF\" />\r\n      <AttributeId Value=\"02\" />\r\n"
+            "    </AttributeDescriptor>\r\n  </GetRequestNormal>\r\n</GetRequest>",
+            std::string("\xC0\x01\xC1\x00\x07\x01\x00\x63\x01\x00\xFF\x02\x00", 13)};
+}
+
 } // namespace bench_tessera

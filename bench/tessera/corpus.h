@@ -20,4 +20,10 @@ Corpus SmallCorpus();
 // A general block transfer carrying the longest block, 65535 bytes (about 131 KB of XML).
 Corpus BlockCorpus();
 
+// The large Data value as the result of a Get-Response-Normal (a profile-buffer read, about 940 KB).
+Corpus GetResponseCorpus();
+
+// A Get-Request-Normal of one attribute (ten lines, thirteen bytes).
+Corpus GetRequestCorpus();
+
 } // namespace bench_tessera

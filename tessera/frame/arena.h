@@ -1,5 +1,7 @@
 // TArena: the memory of one conversion. Elements, their byte strings and item lists are carved
-// from a few large blocks and released together when the conversion ends.
+// from a few large blocks and released together when the conversion ends. The blocks go back to a
+// cache of the calling thread (bounded, see arena.cpp), which the next conversion on that thread draws from, so
+// a run of conversions neither asks the heap for memory nor touches fresh pages.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +63,7 @@ private:
 
     struct TBlock {
         TBlock *Previous;
+        size_t Size; // bytes of the block, this header included
     };
     struct TCleanup {
         void *Object;

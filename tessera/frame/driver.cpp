@@ -45,14 +45,18 @@ void Guarded(TConversionResult *result, int32_t code, int32_t &position, Body &&
     }
 }
 
-// Moves the output into a buffer for the host: a NUL follows the bytes and is not counted.
+// Moves the output into a buffer for the host: a NUL follows the bytes and is not counted, and the
+// buffer record itself lives in the same allocation behind them, so the output is one block that
+// TesseraReleaseBuffer frees.
 TesseraBuffer *HandOver(TByteString &out) {
-    out.Append(0);
-    out.Truncate(out.Size() - 1);
-    auto *buffer = static_cast<TesseraBuffer *>(std::malloc(sizeof(TesseraBuffer)));
-    if (buffer == nullptr) throw std::bad_alloc();
-    buffer->Size = static_cast<int32_t>(out.Size());
-    buffer->Data = out.Release();
+    const size_t size = out.Size();
+    constexpr size_t align = alignof(TesseraBuffer);
+    const size_t recordAt = (size + 1 + align - 1) & ~(align - 1);
+    out.Extend(recordAt + sizeof(TesseraBuffer) - size);
+    uint8_t *bytes = out.Data();
+    bytes[size] = 0;
+    auto *buffer = new (bytes + recordAt) TesseraBuffer{bytes, static_cast<int32_t>(size)};
+    out.Release();
     return buffer;
 }
 
@@ -139,8 +143,7 @@ int32_t TesseraBufferSize(TOutputBuffer Handle) {
 
 void TesseraReleaseBuffer(TOutputBuffer *HandlePointer) {
     if (HandlePointer == nullptr || *HandlePointer == nullptr) return;
-    std::free((*HandlePointer)->Data);
-    std::free(*HandlePointer);
+    std::free((*HandlePointer)->Data); // the record lives in the same block
     *HandlePointer = nullptr;
 }
 

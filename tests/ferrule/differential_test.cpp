@@ -1,7 +1,5 @@
 // Random frames protected by the library and by OpenSSL's EVP AES-128-GCM must agree byte for byte, open
 // again, and (with authentication) fail on any changed byte.
-#include <openssl/evp.h>
-
 #include <random>
 
 #include "ferrule.h"
@@ -16,26 +14,6 @@ struct Case {
     ByteString apdu, title, ek, ak;
     std::uint32_t ic;
 };
-
-// AES-128-GCM by OpenSSL: the ciphertext followed by the full 16-byte tag.
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad,
-                       const ByteString &pt) {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key.data(), iv.data()), 1);
-    int n = 0;
-    if (!aad.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), int(aad.size())), 1);
-    }
-    ByteString out(pt.size() + 16);
-    int produced = 0;
-    if (!pt.empty()) {
-        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &produced, pt.data(), int(pt.size())), 1);
-    }
-    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, out.data() + produced, &n), 1);
-    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    return out;
-}
 
 // The frame as OpenSSL computes it.
 ByteString ReferenceFrame(const Case &c) {

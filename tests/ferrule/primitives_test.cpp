@@ -80,16 +80,14 @@ TEST_P(Primitives, TagDoesNotDependOnHowTheAadIsCut) {
         aad[i] = static_cast<std::uint8_t>(0xA0 + i);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<std::uint8_t>(i);
-    const ferrule::GcmKey gcm(ActiveEngine(), key.data(), aad.size() + data.size());
+    const ferrule::GcmKey gcm(ActiveEngine(), key.data(), iv.data(), aad.size() + data.size());
     std::uint8_t whole[16];
-    gcm.Tag(iv.data(), {Bytes{aad.data(), aad.size()}}, data.data(), data.size(), whole);
+    gcm.Tag({Bytes{aad.data(), aad.size()}}, data.data(), data.size(), whole);
     for (std::size_t a = 0; a <= aad.size(); ++a) {
         for (std::size_t b = a; b <= aad.size(); b += 7) {
             std::uint8_t cut[16];
-            gcm.Tag(
-                iv.data(),
-                {Bytes{aad.data(), a}, Bytes{aad.data() + a, b - a}, Bytes{aad.data() + b, aad.size() - b}},
-                data.data(), data.size(), cut);
+            gcm.Tag({Bytes{aad.data(), a}, Bytes{aad.data() + a, b - a}, Bytes{aad.data() + b, aad.size() - b}},
+                    data.data(), data.size(), cut);
             ASSERT_EQ(ToHex(cut, 16), ToHex(whole, 16)) << "cuts at " << a << " and " << b;
         }
     }

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <openssl/evp.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -16,6 +18,23 @@ ByteString Hex(std::string_view text) {
     for (std::size_t i = 0; i + 1 < text.size(); i += 2)
         bytes.push_back(static_cast<std::uint8_t>(nibble(text[i]) << 4 | nibble(text[i + 1])));
     return bytes;
+}
+
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt) {
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int n = 0, produced = 0;
+    ByteString out(pt.size() + 16);
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key.data(), iv.data()), 1);
+    if (!aad.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), int(aad.size())), 1);
+    }
+    if (!pt.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &produced, pt.data(), int(pt.size())), 1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, out.data() + produced, &n), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
 }
 
 std::string ToHex(const std::uint8_t *data, std::size_t size) {
@@ -55,8 +74,8 @@ std::vector<Record> ReadVectors(const std::string &file) {
 }
 
 void BothPaths::SetUp() {
-    if (GetParam() != ferrule::Path::Portable && !ferrule::HardwareAvailable())
-        GTEST_SKIP() << "this CPU has no AES-NI/PCLMULQDQ";
+    if (!ferrule::PathAvailable(GetParam()))
+        GTEST_SKIP() << "this CPU lacks the instructions of the " << PathName({GetParam(), 0}) << " path";
     ASSERT_TRUE(ferrule::UsePath(GetParam()));
 }
 
@@ -72,6 +91,10 @@ std::string PathName(const testing::TestParamInfo<ferrule::Path> &info) {
         return "Hardware";
     case ferrule::Path::HardwareSeparate:
         return "HardwareSeparate";
+    case ferrule::Path::Vaes256:
+        return "Vaes256";
+    case ferrule::Path::Vaes512:
+        return "Vaes512";
     case ferrule::Path::Automatic:
         break;
     }

@@ -22,6 +22,9 @@ inline std::string ToHex(const ByteString &bytes) {
     return ToHex(bytes.data(), bytes.size());
 }
 
+// AES-128-GCM by OpenSSL's EVP interface: the ciphertext followed by the full 16-byte tag.
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt);
+
 // The keys, system title and APDU that the boundary tests protect unless a row says otherwise.
 inline const char kEk[] = "000102030405060708090A0B0C0D0E0F";
 inline const char kAk[] = "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF";
@@ -31,8 +34,8 @@ inline const ByteString kApdu = Hex("C001C1000700000F0000FF0200");
 // The records of one file in tests/vectors ("Field = value" lines, blank-line separated).
 std::vector<Record> ReadVectors(const std::string &file);
 
-// Runs each test on the portable path and on the hardware path, the latter with and without the fused
-// encrypt-and-hash loop (skipped without AES-NI).
+// Runs each test on every path: portable, AES-NI with and without the fused encrypt-and-hash loop,
+// VAES in 256-bit and in 512-bit registers; a path the CPU lacks is skipped with a message.
 class BothPaths : public testing::TestWithParam<ferrule::Path> {
 protected:
     void SetUp() override;
@@ -46,5 +49,6 @@ std::string PathName(const testing::TestParamInfo<ferrule::Path> &info);
 #define FERRULE_ON_BOTH_PATHS(suite)                                                                         \
     INSTANTIATE_TEST_SUITE_P(                                                                                \
         Paths, suite,                                                                                        \
-        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate),  \
+        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate,   \
+                        ferrule::Path::Vaes256, ferrule::Path::Vaes512),                                     \
         ferrule_test::PathName)

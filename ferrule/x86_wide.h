@@ -1,0 +1,252 @@
+// The wide GCM loops, written once over a vector type V that holds V::kLanes blocks (two in 256-bit,
+// four in 512-bit registers): counter mode with VAES, GHASH with VPCLMULQDQ, and the stitched loop that
+// encrypts one chunk while it hashes the ciphertext of the previous one. A chunk is eight registers.
+//
+// Each including file defines FERRULE_X86 for its instruction set and a V whose static functions wrap
+// the intrinsics of its register width; the templates below then have internal linkage, so every file
+// gets its own copy compiled for its own target (see x86_inline.h).
+//
+// Register forms: the 11 round keys are broadcast to every lane once per call (a wiped copy on the
+// stack). Counter blocks are kept byte-reversed, so the big-endian 32-bit counter is the low dword of
+// each lane and a 32-bit add is GCM's wrapping increment; PSHUFB turns them back into blocks. GHASH
+// blocks are byte-reversed as in x86_inline.h; each lane accumulates its own Karatsuba product, and the
+// lanes are summed into one 128-bit product before the single reduction of a chunk.
+#pragma once
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <cstring>
+
+#include "ferrule/aes.h"
+#include "ferrule/engine.h"
+#include "ferrule/ghash.h"
+#include "ferrule/wipe.h"
+#include "ferrule/x86_inline.h"
+
+namespace ferrule::wide {
+namespace {
+
+constexpr int kRegisters = 8; // registers per chunk: enough to cover the latency of a VAES round
+
+template <class V> struct RoundKeys {
+    typename V::R key[11];
+};
+
+template <class V> FERRULE_X86 inline void BroadcastKeys(RoundKeys<V> &out, const AesKeySchedule &schedule) {
+    const __m128i *rk = x86::RoundKeys(schedule.words);
+    for (int r = 0; r < 11; ++r)
+        out.key[r] = V::Broadcast(_mm_load_si128(rk + r));
+}
+
+template <class V> FERRULE_X86 inline typename V::R ByteReverse(typename V::R x) {
+    return V::ShuffleBytes(x, V::Broadcast(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+}
+
+// Byte-reversed counter blocks: lane i of the first register holds IV || (counter + i).
+template <class V>
+FERRULE_X86 inline typename V::R FirstCounters(const std::uint8_t iv[12], std::uint32_t counter) {
+    std::uint8_t block[16] = {};
+    std::memcpy(block, iv, 12);
+    const __m128i reversed = x86::ByteReverse(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block)));
+    const __m128i first = _mm_insert_epi32(reversed, static_cast<int>(counter), 0);
+    return V::Add32(V::Broadcast(first), V::LaneIndex());
+}
+
+template <class V> FERRULE_X86 inline typename V::R Step(int blocks) {
+    return V::Broadcast(_mm_set_epi32(0, 0, 0, blocks));
+}
+
+// N registers of counter blocks from `counters`, which then moves on by N registers.
+template <class V, int N>
+FERRULE_X86 inline void NextCounters(typename V::R b[N], typename V::R &counters) {
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = ByteReverse<V>(V::Add32(counters, Step<V>(i * V::kLanes)));
+    counters = V::Add32(counters, Step<V>(N * V::kLanes));
+}
+
+template <class V, int N> FERRULE_X86 inline void Whiten(typename V::R b[N], typename V::R k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = V::Xor(b[i], k);
+}
+
+template <class V, int N> FERRULE_X86 inline void Round(typename V::R b[N], typename V::R k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = V::AesEnc(b[i], k);
+}
+
+template <class V, int N> FERRULE_X86 inline void LastRound(typename V::R b[N], typename V::R k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        b[i] = V::AesEncLast(b[i], k);
+}
+
+template <class V, int N> FERRULE_X86 inline void Encrypt(const RoundKeys<V> &rk, typename V::R b[N]) {
+    Whiten<V, N>(b, rk.key[0]);
+#pragma GCC unroll 9
+    for (int r = 1; r < 10; ++r)
+        Round<V, N>(b, rk.key[r]);
+    LastRound<V, N>(b, rk.key[10]);
+}
+
+template <class V, int N>
+FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *in, std::uint8_t *out) {
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i)
+        V::Store(out + 16 * V::kLanes * i, V::Xor(b[i], V::Load(in + 16 * V::kLanes * i)));
+}
+
+// Counter mode over whole registers; short inputs and the last few blocks go to the AES-NI code, which
+// does up to eight blocks in one pass.
+template <class V>
+FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12], std::uint32_t counter,
+                       const std::uint8_t *in, std::uint8_t *out, std::size_t length) {
+    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kRegisters * kRegister;
+    if (length >= kChunk) {
+        Wiped<RoundKeys<V>> rk;
+        BroadcastKeys<V>(rk.value, schedule);
+        typename V::R counters = FirstCounters<V>(iv, counter);
+        typename V::R b[kRegisters];
+        const std::size_t whole = length / kRegister * kRegister;
+        for (; length >= kChunk; length -= kChunk, in += kChunk, out += kChunk) {
+            NextCounters<V, kRegisters>(b, counters);
+            Encrypt<V, kRegisters>(rk.value, b);
+            XorStore<V, kRegisters>(b, in, out);
+        }
+        for (; length >= kRegister; length -= kRegister, in += kRegister, out += kRegister) {
+            NextCounters<V, 1>(b, counters);
+            Encrypt<V, 1>(rk.value, b);
+            XorStore<V, 1>(b, in, out);
+        }
+        counter += static_cast<std::uint32_t>(whole / 16);
+        SecureWipe(b, sizeof b);
+    }
+    if (length > 0) X86Aes()->ctr32(schedule, iv, counter, in, out, length);
+}
+
+// GHASH arithmetic lane by lane (the forms of x86_inline.h).
+template <class V> struct Product {
+    typename V::R lo, mid, hi;
+};
+
+template <class V> FERRULE_X86 inline typename V::R Fold(typename V::R x) {
+    return V::Xor(x, V::template Shuffle32<0x4E>(x));
+}
+
+template <class V> FERRULE_X86 inline typename V::R LoadBlocks(const std::uint8_t *p) {
+    return ByteReverse<V>(V::Load(p));
+}
+
+template <class V>
+FERRULE_X86 inline void MulAdd(Product<V> &p, typename V::R a, typename V::R h, typename V::R h_folded) {
+    p.lo = V::Xor(p.lo, V::template Clmul<0x00>(a, h));
+    p.hi = V::Xor(p.hi, V::template Clmul<0x11>(a, h));
+    p.mid = V::Xor(p.mid, V::template Clmul<0x00>(Fold<V>(a), h_folded));
+}
+
+template <class V> FERRULE_X86 inline Product<V> ZeroProduct() {
+    return {V::Zero(), V::Zero(), V::Zero()};
+}
+
+template <class V> FERRULE_X86 inline __m128i Reduce(const Product<V> &p) {
+    return x86::Reduce({V::SumLanes(p.lo), V::SumLanes(p.mid), V::SumLanes(p.hi)});
+}
+
+// The powers for a chunk: register i holds H^(n - lanes*i), H^(n - lanes*i - 1), ... with n the blocks
+// of a chunk.
+template <class V> struct ChunkPowers {
+    const std::uint8_t *powers, *folded;
+    FERRULE_X86 typename V::R Power(int i) const { return V::Load(powers + 16 * V::kLanes * i); }
+    FERRULE_X86 typename V::R Folded(int i) const { return V::Load(folded + 16 * V::kLanes * i); }
+};
+
+template <class V> constexpr unsigned kChunkBlocks = kRegisters * V::kLanes;
+
+template <class V> FERRULE_X86 inline ChunkPowers<V> PowersOf(const GhashKey &key) {
+    return {key.powers[PowerIndex(kChunkBlocks<V>)], key.folded[PowerIndex(kChunkBlocks<V>)]};
+}
+
+// One chunk hashed into acc with one reduction.
+template <class V>
+FERRULE_X86 inline __m128i HashChunk(__m128i acc, const std::uint8_t *data, const ChunkPowers<V> &h) {
+    Product<V> p = ZeroProduct<V>();
+    MulAdd<V>(p, V::Xor(V::FromLow(acc), LoadBlocks<V>(data)), h.Power(0), h.Folded(0));
+#pragma GCC unroll 7
+    for (int i = 1; i < kRegisters; ++i)
+        MulAdd<V>(p, LoadBlocks<V>(data + 16 * V::kLanes * i), h.Power(i), h.Folded(i));
+    return Reduce<V>(p);
+}
+
+// GHASH update over whole chunks; the rest (and keys without enough powers) go to the PCLMULQDQ code.
+template <class V>
+FERRULE_X86 void Update(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data, std::size_t blocks) {
+    constexpr std::size_t kChunk = kChunkBlocks<V>;
+    if (key.count >= kChunk && blocks > kChunk) {
+        const ChunkPowers<V> h = PowersOf<V>(key);
+        __m128i acc = x86::LoadBlock(y);
+        // The last chunk's worth stays for the PCLMULQDQ code, which hashes as many blocks as the key
+        // has powers with one reduction.
+        for (; blocks > kChunk; blocks -= kChunk, data += 16 * kChunk)
+            acc = HashChunk<V>(acc, data, h);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
+    }
+    if (blocks > 0) ClmulGhash()->update(key, y, data, blocks);
+}
+
+// The stitched loop: while chunk k is encrypted, the ciphertext of chunk k - 1 is hashed, one register
+// per AES round. Returns the bytes done (whole chunks; none when the key lacks the powers).
+template <class V>
+FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key, const std::uint8_t iv[12],
+                             std::uint32_t counter, const std::uint8_t *in, std::uint8_t *out,
+                             std::size_t length, std::uint8_t y[16]) {
+    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kRegisters * kRegister;
+    const std::size_t chunks = length / kChunk;
+    if (chunks == 0 || key.count < kChunkBlocks<V>) return 0;
+    Wiped<RoundKeys<V>> rk;
+    BroadcastKeys<V>(rk.value, schedule);
+    const ChunkPowers<V> h = PowersOf<V>(key);
+    typename V::R counters = FirstCounters<V>(iv, counter);
+    __m128i acc = x86::LoadBlock(y);
+
+    typename V::R b[kRegisters];
+    NextCounters<V, kRegisters>(b, counters);
+    Encrypt<V, kRegisters>(rk.value, b);
+    XorStore<V, kRegisters>(b, in, out);
+    for (std::size_t k = 1; k < chunks; ++k) {
+        const std::uint8_t *previous = out + kChunk * (k - 1);
+        NextCounters<V, kRegisters>(b, counters);
+        Whiten<V, kRegisters>(b, rk.value.key[0]);
+        Product<V> p = ZeroProduct<V>();
+        MulAdd<V>(p, V::Xor(V::FromLow(acc), LoadBlocks<V>(previous)), h.Power(0), h.Folded(0));
+#pragma GCC unroll 9
+        for (int r = 1; r < 10; ++r) {
+            Round<V, kRegisters>(b, rk.value.key[r]);
+            if (r < kRegisters)
+                MulAdd<V>(p, LoadBlocks<V>(previous + kRegister * r), h.Power(r), h.Folded(r));
+        }
+        LastRound<V, kRegisters>(b, rk.value.key[10]);
+        acc = Reduce<V>(p);
+        XorStore<V, kRegisters>(b, in + kChunk * k, out + kChunk * k);
+    }
+    acc = HashChunk<V>(acc, out + kChunk * (chunks - 1), h);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
+    SecureWipe(b, sizeof b);
+    return chunks * kChunk;
+}
+
+// The engine of one width: the AES-NI key schedule and single blocks, the wide counter mode, GHASH
+// and stitched loop.
+template <class V> const Engine *MakeEngine(const char *aes_name, const char *ghash_name) {
+    static const AesImpl aes{aes_name, X86Aes()->schedule_bytes, X86Aes()->expand, X86Aes()->encrypt_blocks,
+                             Ctr32<V>};
+    static const GhashImpl ghash{ghash_name, ClmulGhashInit(kChunkBlocks<V>), Update<V>};
+    static const Engine engine{&aes, &ghash, Seal<V>};
+    return &engine;
+}
+
+} // namespace
+} // namespace ferrule::wide
+
+#endif

@@ -11,9 +11,8 @@ is named after the heading above it (a second example under one heading gets "-2
 Markdown shows the lines plainly; the text compared is those lines joined by CR LF, as PduToXml writes
 them. PduToXml(bytes) must give the text and XmlToPdu(text) the bytes.
 
-Exit status: 0 passed, 1 failed, 77 skipped: the converter does not know the example's APDU yet
-("T_COSEMpdu : illegal Tag" / "T_COSEMpdu : illegal choice"), so the example turns on by itself once
-the APDU is added. Uses the dlms_toolkit package (DLMS_LIB_DIR names the libraries' folder).
+Exit status: 0 passed, 1 failed. Uses the dlms_toolkit package (DLMS_LIB_DIR names the libraries'
+folder).
 """
 from __future__ import annotations
 
@@ -21,8 +20,6 @@ import re
 import sys
 from typing import List, NamedTuple, Optional
 
-SKIP = 77
-NOT_YET = ("T_COSEMpdu : illegal Tag", "T_COSEMpdu : illegal choice")
 
 
 class Example(NamedTuple):
@@ -108,9 +105,6 @@ def check(example: Example) -> int:
         try:
             got = convert(given)
         except ConversionError as error:
-            if error.message.startswith(NOT_YET):
-                print(f"SKIP {example.name}: APDU not known to this converter yet ({direction}: {error})")
-                return SKIP
             print(f"FAIL {example.name}: {direction} failed: {error}")
             status = 1
             continue

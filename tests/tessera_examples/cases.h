@@ -15,7 +15,6 @@ struct TwoWayCase {
     std::string name;
     std::string pdu;
     std::string xml;
-    bool laterApdu = false; // the APDU element is added by a later part of the converter
 };
 
 // A PDU that is read in a non-canonical form: PduToXml(pdu) == xml and XmlToPdu(xml) == canonical.
@@ -24,7 +23,6 @@ struct PduReadCase {
     std::string pdu;
     std::string xml;
     std::string canonical;
-    bool laterApdu = false;
 };
 
 // An XML text that is read in a non-canonical form: XmlToPdu(xml) == pdu.
@@ -73,7 +71,6 @@ struct RoundTrip {
     std::string name;
     std::string pdu;
     std::string canonical;
-    bool laterApdu;
 };
 std::vector<RoundTrip> RoundTrips();
 

@@ -495,16 +495,14 @@ void AssociationRecordCases(CaseGroup &g) {
                         Aarq(Bytes("80 7F 00") + std::string(126, '\xFF') + ContextName(1)),
                         Element("AssociationRequest", {Leaf("ProtocolVersion", bits1008), kLnXml})});
 
-    // General-glo-ciphered user information, once that APDU is there.
+    // General-glo-ciphered user information.
     g.twoWay.push_back({"aarq_general_glo_ciphering", Aarq(ContextName(3) + gmac + UserInfo(kGeneralGlo)),
                         Element("AssociationRequest", {Leaf("ApplicationContextName", "LN_WITH_CIPHERING"),
-                                                       Leaf("MechanismName", "HIGH_SECURITY_GMAC"), kGeneralGloXml}),
-                        true});
+                                                       Leaf("MechanismName", "HIGH_SECURITY_GMAC"), kGeneralGloXml})});
     g.twoWay.push_back({"aare_general_glo_ciphering",
                         Aare(ContextName(3) + Result(0, "A1", 0) + UserInfo(kGeneralGlo)),
                         Element("AssociationResponse", {Leaf("ApplicationContextName", "LN_WITH_CIPHERING"),
-                                                        ResultXml(0, "ACSEServiceUser", 0), kGeneralGloXml}),
-                        true});
+                                                        ResultXml(0, "ACSEServiceUser", 0), kGeneralGloXml})});
 
     // Non-canonical PDUs: long length forms, fields out of order or twice, bytes after the record.
     const std::string minimal = Bytes("60 1D A1 09 06 07 60 85 74 05 08 01 01 BE 10 04 0E") + kInitiateRequest;
@@ -698,9 +696,9 @@ void ReleaseCases(CaseGroup &g) {
         {"rlre_glo_user_information", Tlv("63", Reason(0) + UserInfo(kGloInitiateResponse)),
          Element("ReleaseResponse", {Leaf("Reason", "Normal"), gloResponseXml})},
         {"rlrq_general_glo_user_information", Tlv("62", Reason(0) + UserInfo(kGeneralGlo)),
-         Element("ReleaseRequest", {Leaf("Reason", "Normal"), Element("UserInformation", {kGeneralGloXml})}), true},
+         Element("ReleaseRequest", {Leaf("Reason", "Normal"), Element("UserInformation", {kGeneralGloXml})})},
         {"rlre_general_glo_user_information", Tlv("63", UserInfo(kGeneralGlo)),
-         Element("ReleaseResponse", {Element("UserInformation", {kGeneralGloXml})}), true},
+         Element("ReleaseResponse", {Element("UserInformation", {kGeneralGloXml})})},
         // An APDU holding APDUs: a release request inside a release request.
         {"rlrq_inside_rlrq", Tlv("62", UserInfo(Tlv("62", Reason(1)))),
          Element("ReleaseRequest", {Element("UserInformation", {Element("ReleaseRequest", {Leaf("Reason", "Urgent")})})})},

@@ -364,11 +364,11 @@ std::vector<XmlReadCase> FrameXmlReadCases() {
 std::vector<RoundTrip> RoundTrips() {
     std::vector<RoundTrip> v;
     for (const TwoWayCase &c : TwoWayCases())
-        v.push_back({"two_way_" + c.name, c.pdu, c.pdu, c.laterApdu});
+        v.push_back({"two_way_" + c.name, c.pdu, c.pdu});
     for (const PduReadCase &c : PduReadCases())
-        v.push_back({"pdu_read_" + c.name, c.pdu, c.canonical, c.laterApdu});
+        v.push_back({"pdu_read_" + c.name, c.pdu, c.canonical});
     for (const XmlReadCase &c : XmlReadCases())
-        v.push_back({"xml_read_" + c.name, c.pdu, c.pdu, false});
+        v.push_back({"xml_read_" + c.name, c.pdu, c.pdu});
     return v;
 }
 

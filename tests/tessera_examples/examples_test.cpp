@@ -9,18 +9,10 @@
 namespace tex {
 namespace {
 
-// An APDU element that a later part of the converter adds is reported as an unknown alternative until
-// that part is there.
-bool NotAvailableYet(bool laterApdu, const Outcome &o) {
-    return laterApdu && !o.ok() && o.message.rfind("T_COSEMpdu : illegal", 0) == 0;
-}
-
 // PduToXml(pdu) gives the expected text (when one is given), XmlToPdu of that text gives the canonical
 // bytes, and PduToXml of those bytes gives the same text again.
-void ExpectConversions(const std::string &pdu, const std::string *xml, const std::string &canonical,
-                       bool laterApdu) {
+void ExpectConversions(const std::string &pdu, const std::string *xml, const std::string &canonical) {
     const Outcome text = ToXml(pdu);
-    if (NotAvailableYet(laterApdu, text)) GTEST_SKIP() << "APDU element not available yet: " << text.message;
     ASSERT_TRUE(text.ok()) << text;
     if (xml != nullptr) {
         EXPECT_EQ(text.output, *xml);
@@ -40,7 +32,7 @@ template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>
 class TwoWay : public testing::TestWithParam<TwoWayCase> {};
 
 TEST_P(TwoWay, ConvertsExactlyInBothDirections) {
-    ExpectConversions(GetParam().pdu, &GetParam().xml, GetParam().pdu, GetParam().laterApdu);
+    ExpectConversions(GetParam().pdu, &GetParam().xml, GetParam().pdu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, TwoWay, testing::ValuesIn(TwoWayCases()), CaseName<TwoWayCase>);
@@ -48,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, TwoWay, testing::ValuesIn(TwoWayCases()), Cas
 class PduRead : public testing::TestWithParam<PduReadCase> {};
 
 TEST_P(PduRead, ReadsTheLongerFormsAndWritesTheCanonicalOne) {
-    ExpectConversions(GetParam().pdu, &GetParam().xml, GetParam().canonical, GetParam().laterApdu);
+    ExpectConversions(GetParam().pdu, &GetParam().xml, GetParam().canonical);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PduRead, testing::ValuesIn(PduReadCases()), CaseName<PduReadCase>);
@@ -66,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, XmlRead, testing::ValuesIn(XmlReadCases()), C
 class RoundTripProperty : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RoundTripProperty, XmlOfAPduConvertsBackToItsCanonicalBytes) {
-    ExpectConversions(GetParam().pdu, nullptr, GetParam().canonical, GetParam().laterApdu);
+    ExpectConversions(GetParam().pdu, nullptr, GetParam().canonical);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPduCases, RoundTripProperty, testing::ValuesIn(RoundTrips()),

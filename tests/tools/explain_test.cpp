@@ -93,7 +93,7 @@ TEST(ExplainTest, DataValueAnnotatedAndConvertedBack) {
 }
 
 TEST(ExplainTest, RefusedAssociation) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     // An AARE refusing for authentication-failure, with the negotiated conformance block.
     const std::string text = Explain(
         *ParseHex("6129A109060760857405080101A203020101A305A10302010DBE10040E0800065F1F040000101904000007"));

@@ -126,7 +126,7 @@ TEST_F(ToolIntegrationTest, NoMeterAtAll) {
 }
 
 TEST_F(ToolIntegrationTest, PlainReadsOverPtyTcpAndWrapper) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     for (const std::string kind : {"pty", "tcp", "wrapper"}) {
         const auto meter = Meter(Channel(kind, {}));
         const RunResult clock = Read(kind, *meter, {});
@@ -141,7 +141,7 @@ TEST_F(ToolIntegrationTest, PlainReadsOverPtyTcpAndWrapper) {
 }
 
 TEST_F(ToolIntegrationTest, CipheredHlsGmacProfileNeedsSegmentsAndBlocks) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     for (const std::string kind : {"pty", "tcp"}) {
         const auto meter = Meter(Channel(
             kind, Keyed({"--ciphered", "--auth", "hls-gmac", "--max-info", "128", "--max-pdu", "512"})));
@@ -160,7 +160,7 @@ TEST_F(ToolIntegrationTest, CipheredHlsGmacProfileNeedsSegmentsAndBlocks) {
 }
 
 TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter(Keyed({"--pty", "--ciphered"}));
     const std::vector<std::string> client = Keyed({"--ciphered", "--systitle", "4D4D4D0000BC614E"});
     ASSERT_EQ(Read("pty", *meter, client).Status, 0);
@@ -180,7 +180,7 @@ TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
 }
 
 TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--auth", "low", "--password", "12345678"});
     const RunResult wrong = Read("tcp", *meter, {"--auth", "low", "--password", "secret99", "--trace"});
     EXPECT_EQ(wrong.Status, 1);
@@ -196,7 +196,7 @@ TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
 }
 
 TEST_F(ToolIntegrationTest, ExchangeSendsARequestGivenAsXml) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--wrapper"});
     const std::string request =
         "<GetRequest>\r\n  <GetRequestNormal>\r\n    <InvokeIdAndPriority Value=\"C2\" />\r\n"
@@ -211,7 +211,7 @@ TEST_F(ToolIntegrationTest, ExchangeSendsARequestGivenAsXml) {
 }
 
 TEST_F(ToolIntegrationTest, SilentWrapperMeter) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--wrapper", "--misbehave", "silent"});
     const RunResult run = Read("wrapper", *meter, {"--timeout", "300"});
     EXPECT_FALSE(run.TimedOut);

@@ -45,13 +45,13 @@ inline const char *MeterPath() {
     return DLMS_METER;
 }
 
-// Nothing when the converter knows the LN services and association APDUs; otherwise the reason to
-// skip a test that needs them.
+// Nothing when the converter knows the LN services and association APDUs; otherwise why a test that
+// needs them cannot run.
 std::optional<std::string> MissingConverterServices();
 
 } // namespace toolstest
 
-#define SKIP_WITHOUT_CONVERTER_SERVICES()                                                                    \
+#define REQUIRE_CONVERTER_SERVICES()                                                                         \
     do {                                                                                                     \
-        if (const auto reason = ::toolstest::MissingConverterServices()) GTEST_SKIP() << *reason;            \
+        if (const auto reason = ::toolstest::MissingConverterServices()) FAIL() << *reason;                  \
     } while (0)

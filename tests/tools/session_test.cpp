@@ -56,7 +56,7 @@ dlmstool::SessionSettings CipheredClient(const TempDir &dir) {
 }
 
 TEST(SessionTest, CipheredHlsGmacProfile) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     TempDir dir;
     dlmsmeter::MeterEngine engine(CipheredMeter());
     EngineLink link(engine);
@@ -69,7 +69,7 @@ TEST(SessionTest, CipheredHlsGmacProfile) {
 }
 
 TEST(SessionTest, CounterErrorIsReportedAndRecorded) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     TempDir dir;
     dlmsmeter::MeterEngine engine(CipheredMeter());
     EngineLink link(engine);
@@ -90,7 +90,7 @@ TEST(SessionTest, CounterErrorIsReportedAndRecorded) {
 }
 
 TEST(SessionTest, WrongKeysFailTheChallenge) {
-    SKIP_WITHOUT_CONVERTER_SERVICES();
+    REQUIRE_CONVERTER_SERVICES();
     TempDir dir;
     dlmsmeter::MeterConfig meter = CipheredMeter();
     meter.Ciphered = false; // HLS-GMAC on a plain association: the keys only prove the parties

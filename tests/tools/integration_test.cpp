@@ -1,8 +1,7 @@
 // dlms against dlms-meter as separate processes: over a pseudo-terminal, over loopback TCP with HDLC
 // and with the wrapper, plain and ciphered, with HLS-GMAC and a profile read that needs segmentation
 // and data blocks; and against a meter that stays silent, babbles, sits at another address or
-// refuses the association: a clear error and a non-zero exit, never a hang. The runs that need the
-// converter's association and LN service APDUs skip until the converter has them.
+// refuses the association: a clear error and a non-zero exit, never a hang.
 #include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>

@@ -185,14 +185,9 @@ void BM_Stage_Decipher(benchmark::State &state) {
 }
 BENCHMARK(BM_Stage_Decipher);
 
-// PDU to XML of the clock's Get-Response (of the bare Data value while the converter lacks GetResponse).
+// PDU to XML of the clock's Get-Response.
 void BM_Stage_PduToXml(benchmark::State &state) {
-    Bytes pdu = dlmstool::ParseHex("C401C100090C07EA010104000F0000800000").value();
-    try {
-        dlmstool::BytesToXml(pdu);
-    } catch (const dlmstool::ConversionError &) {
-        pdu = dlmstool::ParseHex("FF090C07EA010104000F0000800000").value();
-    }
+    const Bytes pdu = dlmstool::ParseHex("C401C100090C07EA010104000F0000800000").value();
     for (auto _ : state) benchmark::DoNotOptimize(dlmstool::BytesToXml(pdu));
 }
 BENCHMARK(BM_Stage_PduToXml);

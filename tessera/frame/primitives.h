@@ -46,6 +46,24 @@ inline constexpr std::array<uint8_t, 256> kHexDigit = [] {
 }();
 } // namespace detail
 
+// The text as exactly `width` bytes (1 to 8) of plain digit pairs, most significant first: the usual
+// integer value, decoded without the general routine. False (value untouched) for any other text,
+// which HexDecode then judges.
+inline bool FixedHexToUnsigned(std::string_view text, int width, uint64_t &value) noexcept {
+    if (text.size() != 2 * static_cast<size_t>(width)) return false;
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    uint64_t v = 0;
+    unsigned bad = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint8_t d = detail::kHexDigit[s[i]];
+        bad |= d;
+        v = v << 4 | (d & 15u);
+    }
+    if (bad >= 16) return false;
+    value = v;
+    return true;
+}
+
 // HexDecode of the whole text into the arena.
 TBytes HexStrToByteStr(std::string_view text, TArena &arena);
 

@@ -122,12 +122,18 @@ void TXmlReader::ReadTag() {
         return;
     }
     const char *nameStart = p;
-    p = SkipName(p + 1, End);
-    std::string_view name(nameStart, static_cast<size_t>(p - nameStart));
-    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag).
-    if (name.size() != Name.size() || !detail::SameBytes(name.data(), Name.data(), name.size()))
-        NameKeyword = FindKeyword(name);
-    Name = name;
+    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag):
+    // when the text goes on with the last name and no further name character, it is that name
+    // again, keyword and all.
+    const size_t last = Name.size();
+    if (last != 0 && static_cast<size_t>(End - p) >= last && detail::SameBytes(p, Name.data(), last) &&
+        !IsName(p[last])) {
+        p += last;
+    } else {
+        p = SkipName(p + 1, End);
+        NameKeyword = kNotLookedUp;
+    }
+    Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
     if (End - p >= 8 && detail::LoadBytes(p, 8) == kSpaceValueQuote) {
         // The usual leaf: one space, the attribute Value, "=" and a double quote, read at once.
         const char *valueStart = p + 8;

@@ -165,7 +165,7 @@ bool TXmlReader::ReadAttribute(const char *&p) {
     p = SkipName(p + 1, End);
     Cursor = p;
     std::string_view attrName(attrStart, static_cast<size_t>(p - attrStart));
-    uint16_t k = FindKeyword(attrName);
+    uint16_t k = FindKeyword(attrName, Readable(attrName));
     if (k == kNoKeyword) Throw("Unknown Identifier ", attrName);
     Attribute = static_cast<TXmlKeyword>(k);
     if (IsSpace(*p)) ++p;

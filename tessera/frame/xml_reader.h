@@ -32,7 +32,7 @@ public:
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {
-        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name);
+        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, Readable(Name));
         if (NameKeyword == kNoKeyword) UnknownName();
         return static_cast<TXmlKeyword>(NameKeyword);
     }
@@ -80,6 +80,9 @@ private:
         }
         return TagKeyword() == k;
     }
+
+    // Bytes that may be read from the start of a name in the text (its NUL included).
+    size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
 
     void ReadTag();
     bool ReadAttribute(const char *&p);

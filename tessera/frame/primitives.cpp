@@ -65,6 +65,14 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = s + text.size();
     size_t count = 0;
+    // Plain digit pairs while they fit the output, without the checks the general loop needs.
+    const size_t pairs = text.size() / 2 < capacity ? text.size() / 2 : capacity;
+    while (count < pairs) {
+        uint8_t h = kHexValue[s[0]], l = kHexValue[s[1]];
+        if ((h | l) >= 16) break;
+        out[count++] = static_cast<uint8_t>(h << 4 | l);
+        s += 2;
+    }
     unsigned pending = 0;
     bool half = false;
     while (s != end) {

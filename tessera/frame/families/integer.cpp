@@ -10,12 +10,16 @@ namespace tessera {
 
 namespace {
 
-void AppendBigEndian(TByteString &out, uint64_t value, int width) {
-    // All eight bytes stored at once, most significant first; only the last `width` of them count.
-    uint8_t *p = out.Extend(8);
+// Stores the low `width` bytes of the value, most significant first, as eight bytes at p: the
+// first `width` of them count.
+void StoreBigEndian(uint8_t *p, uint64_t value, int width) {
     uint64_t word = value << (8 * (8 - width));
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     std::memcpy(p, &word, 8);
+}
+
+void AppendBigEndian(TByteString &out, uint64_t value, int width) {
+    StoreBigEndian(out.Extend(8), value, width);
     out.Commit(static_cast<size_t>(width));
 }
 
@@ -54,8 +58,7 @@ void TIntegerElement::Encode(TByteString &out) const {
 
 void TIntegerElement::WriteXml(TXmlWriter &writer) const {
     uint8_t bytes[8];
-    for (int i = Width - 1, v = 0; i >= 0; --i, ++v)
-        bytes[i] = static_cast<uint8_t>(Value >> (8 * v));
+    StoreBigEndian(bytes, Value, Width);
     writer.WriteHexValueTag(Keyword, TBytes(bytes, Width));
 }
 

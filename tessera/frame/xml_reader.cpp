@@ -1,6 +1,7 @@
 #include "tessera/frame/xml_reader.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #if defined(__SSE2__)
@@ -95,6 +96,19 @@ int32_t TXmlReader::Pos() const noexcept {
 
 void TXmlReader::Next() {
     const char *p = Cursor;
+    // The usual gap between tags: a line end and the indentation, spaces taken eight at a time.
+    if (p[0] == '\r' && p[1] == '\n') {
+        p += 2;
+        constexpr uint64_t kSpaces = 0x2020202020202020u;
+        while (End - p >= 8) {
+            uint64_t others = detail::LoadBytes(p, 8) ^ kSpaces;
+            if (others != 0) {
+                if constexpr (std::endian::native == std::endian::little) p += __builtin_ctzll(others) / 8;
+                break;
+            }
+            p += 8;
+        }
+    }
     while (IsSpace(*p))
         ++p;
     Cursor = p;

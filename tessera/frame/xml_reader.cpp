@@ -65,8 +65,9 @@ inline const char *SkipName(const char *p, const char *end) {
     return p;
 }
 
-// " Value=\"" as the eight bytes LoadBytes gives.
+// " Value=\"" and " Qty=\"" as the bytes LoadBytes gives.
 constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
+constexpr uint64_t kSpaceQtyQuote = detail::LoadBytes(" Qty=\"", 6);
 
 // The first occurrence of the quote from p on, or end when the text ends before it.
 inline const char *FindQuote(const char *p, const char *end, char quote) {
@@ -148,10 +149,20 @@ void TXmlReader::ReadTag() {
         NameKeyword = kNotLookedUp;
     }
     Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
-    if (End - p >= 8 && detail::LoadBytes(p, 8) == kSpaceValueQuote) {
-        // The usual leaf: one space, the attribute Value, "=" and a double quote, read at once.
-        const char *valueStart = p + 8;
-        Attribute = xmlValue;
+    // The usual attributes: one space, Value or Qty, "=" and a double quote, recognised at once.
+    size_t usual = 0;
+    if (End - p >= 8) {
+        uint64_t next = detail::LoadBytes(p, 8);
+        if (next == kSpaceValueQuote) {
+            usual = 8;
+            Attribute = xmlValue;
+        } else if ((next & 0xFFFFFFFFFFFFu) == kSpaceQtyQuote) {
+            usual = 6;
+            Attribute = xmlQty;
+        }
+    }
+    if (usual != 0) {
+        const char *valueStart = p + usual;
         p = FindQuote(valueStart, End, '"');
         ReadValueEnd(p, valueStart, '"');
     } else {

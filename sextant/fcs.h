@@ -45,6 +45,8 @@ inline constexpr uint16_t FcsUpdate(uint16_t reg, uint8_t byte) {
 // The register over bytes followed by their own (correct) check bytes: a receiver that runs the
 // register over everything between the flags accepts the frame when it ends on this value.
 inline constexpr uint16_t kFcsGood = 0xF0B8;
+// The same register one closing flag later.
+inline constexpr uint16_t kFcsGoodThenFlag = FcsUpdate(kFcsGood, 0x7E);
 
 // The register value that the opening flag turns into kFcsPreset: a receiver may start from it and run
 // the register over every byte as it arrives, the flag included.

@@ -9,8 +9,7 @@ namespace sextant {
 void Connect(HDLCContext &context) {
     const ReceivedFrame answer = TransmitFrame(context, EncodeFrame(CommandFrame(context, FrameKind::SNRM)));
     if (answer.Bytes.empty()) throw SextantException("No response to SNRM");
-    HdlcFrame ua;
-    ParseFrame(answer, ua);
+    const FrameView ua = ParseFrame(answer);
     if (ua.Kind != FrameKind::UA) throw SextantException("Unexpected response to SNRM frame");
     const LinkParameters parameters = ReadLinkParameters(ua.Information);
     const uint32_t maxInfo = TransmitLimit(parameters.MaxInfoReceive,

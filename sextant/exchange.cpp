@@ -76,10 +76,10 @@ private:
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
-    void Evaluate(const ReceivedFrame &answer) {
+    void Evaluate(std::span<const uint8_t> answer) {
         FrameView frame;
         try {
-            frame = ParseFrame(answer);
+            frame = ParseFrameInPlace(answer);
         } catch (const SextantException &) {
             NoAnswer();
             return;

@@ -161,8 +161,7 @@ void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out) {
 
 namespace {
 
-// reg: the FCS register over bytes 1 to count - 1, or null to compute the check from the bytes.
-FrameView Parse(const uint8_t *bytes, size_t count, const uint16_t *reg) {
+FrameView Parse(const uint8_t *bytes, size_t count) {
     if (count < 3) throw SextantException("Illegal length " + std::to_string(count));
     if (bytes[0] != kFlag) throw SextantException("Illegal opening flag");
     if ((bytes[1] & 0xF0) != 0xA0) throw SextantException("Illegal frame type");
@@ -182,12 +181,7 @@ FrameView Parse(const uint8_t *bytes, size_t count, const uint16_t *reg) {
     size_t closing = control + 3;
     if (count > control + 5) {
         frame.Information = {bytes + control + 3, bytes + count - 3};
-        // Behind a closing flag the register the receiver ran covers it too; otherwise (a frame about
-        // to be refused) the check is run again over the bytes between the flags.
-        const bool good = reg != nullptr && bytes[count - 1] == kFlag
-                              ? *reg == kFcsGoodThenFlag
-                              : FcsRun(kFcsPreset, bytes + 1, count - 2) == kFcsGood;
-        if (!good) throw SextantException("Illegal FCS");
+        if (FcsRun(kFcsPreset, bytes + 1, count - 2) != kFcsGood) throw SextantException("Illegal FCS");
         closing = count - 1;
     }
     if (bytes[closing] != kFlag || bytes[count - 1] != kFlag) throw SextantException("Illegal closing flag");
@@ -197,15 +191,15 @@ FrameView Parse(const uint8_t *bytes, size_t count, const uint16_t *reg) {
 } // namespace
 
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
-    const FrameView view = Parse(bytes, count, nullptr);
+    const FrameView view = Parse(bytes, count);
     HdlcFrame frame;
     static_cast<FrameHeader &>(frame) = view;
     frame.Information.assign(view.Information.begin(), view.Information.end());
     return frame;
 }
 
-FrameView ParseFrame(const ReceivedFrame &frame) {
-    return Parse(frame.Bytes.data(), frame.Bytes.size(), &frame.Register);
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes) {
+    return Parse(bytes.data(), bytes.size());
 }
 
 } // namespace sextant

@@ -71,15 +71,8 @@ void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out);
 // the first check that fails. Reads only inside [bytes, bytes + count).
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count);
 
-// A frame as the receiver collected it: its bytes and the FCS register over every byte after the opening
-// flag (bytes 1 to count - 1, the closing flag included), run while they arrived.
-struct ReceivedFrame {
-    std::span<const uint8_t> Bytes;
-    uint16_t Register;
-};
-
-// ParseFrame that checks the FCS by the register the receiver ran, without a second pass over the bytes
-// and without copying them: the view's information field points into frame.Bytes.
-FrameView ParseFrame(const ReceivedFrame &frame);
+// ParseFrame without copying: the view's information field points into the bytes. Same checks, same
+// texts.
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes);
 
 } // namespace sextant

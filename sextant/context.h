@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sextant.h"
 #include "sextant/frame.h"
@@ -23,9 +24,16 @@ struct HDLCContext {
     bool Configured = false; // an HDLCConnect has copied callbacks and addresses
     // The answer being collected, reused from frame to frame: at most a whole frame with both flags.
     std::array<uint8_t, sextant::kMaxFrameLength + 2> Received{};
+    // The response being assembled. Its storage stays for the next exchange, up to kKeptResponseStorage
+    // bytes, so that a run of exchanges grows it once.
+    std::vector<uint8_t> Response;
 };
 
 namespace sextant {
+
+// The most response storage a context keeps between exchanges (1 MiB); a larger one is released after
+// its exchange.
+inline constexpr size_t kKeptResponseStorage = size_t{1} << 20;
 
 // Copies callbacks and addresses from the host's record (HDLCConnect). Throws "Illegal server address
 // size" for a ServerAddressSize other than 1, 2 or 4, and then changes nothing.

@@ -1,6 +1,7 @@
 #include "sextant/exchange.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "sextant/exception.h"
@@ -64,19 +65,21 @@ private:
         return Poll();
     }
 
+    // An RR with N(R) = V(R): encoded once per value of V(R) in an exchange (addresses do not change).
     const std::vector<uint8_t> &Poll() {
-        EncodeFrame(CommandFrame(context_, FrameKind::RR), poll_);
-        return poll_;
+        std::vector<uint8_t> &poll = rrFrames_[context_.ReceiveSequence & 7];
+        if (poll.empty()) EncodeFrame(CommandFrame(context_, FrameKind::RR), poll);
+        return poll;
     }
 
     void CountPoll() {
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
-    void Evaluate(const ReceivedFrame &answer) {
-        HdlcFrame &frame = received_;
+    void Evaluate(std::span<const uint8_t> answer) {
+        FrameView frame;
         try {
-            ParseFrame(answer, frame);
+            frame = ParseFrameInPlace(answer);
         } catch (const SextantException &) {
             NoAnswer();
             return;
@@ -113,7 +116,7 @@ private:
         }
     }
 
-    void Accept(const HdlcFrame &frame) {
+    void Accept(const FrameView &frame) {
         if (position_ < length_) throw SextantException("Unexpected I frame");
         if (frame.SendSequence != context_.ReceiveSequence) throw SextantException("I N(S) synch lost");
         if (frame.ReceiveSequence != context_.SendSequence) throw SextantException("I N(R) synch lost");
@@ -149,8 +152,7 @@ private:
     bool lastBuiltIsI_ = false;
     uint8_t lastBuiltSequence_ = 0;
     std::vector<uint8_t> lastBuilt_;
-    std::vector<uint8_t> poll_;
-    HdlcFrame received_; // the last frame received, its information storage reused
+    std::array<std::vector<uint8_t>, 8> rrFrames_; // the RR frame for each V(R), built when first needed
     size_t prefixSeen_ = 0;     // how many bytes of the LLC header have arrived
     bool prefixMatches_ = true; // and whether they were E6 E7 00
     int retries_ = 0;

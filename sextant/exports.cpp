@@ -120,8 +120,19 @@ void HDLCSendReceive(HDLCLink *Link, const uint8_t *Request, int32_t RequestLeng
         if (!Response) throw SextantException("Response handle pointer is null");
         if (RequestLength < 0) throw SextantException("Illegal request length");
         if (!Request && RequestLength > 0) throw SextantException("Request pointer is null");
+        // Assembled in the context's storage, handed over in a buffer of its exact size: the host's
+        // release of that buffer then leaves the assembly storage in place for the next exchange.
+        std::vector<uint8_t> &assembly = context.Response;
+        assembly.clear();
+        struct Trim {
+            std::vector<uint8_t> &storage;
+            ~Trim() {
+                if (storage.capacity() > kKeptResponseStorage) std::vector<uint8_t>().swap(storage);
+            }
+        } trim{assembly};
+        Exchange(context, Request, static_cast<size_t>(RequestLength), assembly);
         auto buffer = std::make_unique<HDLCBufferRec>();
-        Exchange(context, Request, static_cast<size_t>(RequestLength), buffer->Bytes);
+        buffer->Bytes.assign(assembly.begin(), assembly.end());
         *Response = buffer.release();
     });
 }

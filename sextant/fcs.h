@@ -46,15 +46,6 @@ inline constexpr uint16_t FcsUpdate(uint16_t reg, uint8_t byte) {
 // register over everything between the flags accepts the frame when it ends on this value.
 inline constexpr uint16_t kFcsGood = 0xF0B8;
 
-// The register value that the opening flag turns into kFcsPreset: a receiver may start from it and run
-// the register over every byte as it arrives, the flag included.
-inline constexpr uint16_t kFcsBeforeFlag = [] {
-    for (unsigned reg = 0; reg <= 0xFFFF; ++reg)
-        if (FcsUpdate(static_cast<uint16_t>(reg), 0x7E) == kFcsPreset) return static_cast<uint16_t>(reg);
-    return uint16_t{0};
-}();
-static_assert(FcsUpdate(kFcsBeforeFlag, 0x7E) == kFcsPreset);
-
 // The register after the bytes, starting from reg (not complemented); eight bytes at a time.
 uint16_t FcsRun(uint16_t reg, const uint8_t *data, size_t count);
 

@@ -30,7 +30,7 @@ constexpr bool IsSequenced(FrameKind kind) {
     return kind == FrameKind::I || kind == FrameKind::RR || kind == FrameKind::RNR;
 }
 
-uint8_t EncodeControl(const HdlcFrame &frame) {
+uint8_t EncodeControl(const FrameHeader &frame) {
     uint8_t control = kControlBase[static_cast<size_t>(frame.Kind) - 1];
     if (frame.PollFinal) control |= kPollFinal;
     if (IsSequenced(frame.Kind)) control |= static_cast<uint8_t>((frame.ReceiveSequence & 7) << 5);
@@ -39,7 +39,7 @@ uint8_t EncodeControl(const HdlcFrame &frame) {
 }
 
 // Fills kind, sequence numbers and poll/final bit from a control byte.
-void DecodeControl(uint8_t control, HdlcFrame &frame) {
+void DecodeControl(uint8_t control, FrameHeader &frame) {
     frame.PollFinal = (control & kPollFinal) != 0;
     const uint8_t receive = static_cast<uint8_t>(control >> 5);
     if ((control & 0x01) == 0) {
@@ -161,15 +161,11 @@ void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out) {
 
 namespace {
 
-// bodyRegister: the FCS register over bytes 1 to count - 2, or null to compute it when needed.
-void Parse(const uint8_t *bytes, size_t count, const uint16_t *bodyRegister, HdlcFrame &frame) {
+FrameView Parse(const uint8_t *bytes, size_t count) {
     if (count < 3) throw SextantException("Illegal length " + std::to_string(count));
     if (bytes[0] != kFlag) throw SextantException("Illegal opening flag");
     if ((bytes[1] & 0xF0) != 0xA0) throw SextantException("Illegal frame type");
-    std::vector<uint8_t> information = std::move(frame.Information);
-    information.clear();
-    frame = HdlcFrame{};
-    frame.Information = std::move(information);
+    FrameView frame;
     frame.Segmented = (bytes[1] & 0x08) != 0;
     const size_t length = static_cast<size_t>(bytes[1] & 0x07) << 8 | bytes[2];
     if (length != count - 2) throw SextantException("Illegal length " + std::to_string(length));
@@ -184,24 +180,26 @@ void Parse(const uint8_t *bytes, size_t count, const uint16_t *bodyRegister, Hdl
 
     size_t closing = control + 3;
     if (count > control + 5) {
-        frame.Information.assign(bytes + control + 3, bytes + count - 3);
-        const uint16_t body = bodyRegister != nullptr ? *bodyRegister : FcsRun(kFcsPreset, bytes + 1, count - 2);
-        if (body != kFcsGood) throw SextantException("Illegal FCS");
+        frame.Information = {bytes + control + 3, bytes + count - 3};
+        if (FcsRun(kFcsPreset, bytes + 1, count - 2) != kFcsGood) throw SextantException("Illegal FCS");
         closing = count - 1;
     }
     if (bytes[closing] != kFlag || bytes[count - 1] != kFlag) throw SextantException("Illegal closing flag");
+    return frame;
 }
 
 } // namespace
 
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
+    const FrameView view = Parse(bytes, count);
     HdlcFrame frame;
-    Parse(bytes, count, nullptr, frame);
+    static_cast<FrameHeader &>(frame) = view;
+    frame.Information.assign(view.Information.begin(), view.Information.end());
     return frame;
 }
 
-void ParseFrame(const ReceivedFrame &frame, HdlcFrame &into) {
-    Parse(frame.Bytes.data(), frame.Bytes.size(), &frame.BodyRegister, into);
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes) {
+    return Parse(bytes.data(), bytes.size());
 }
 
 } // namespace sextant

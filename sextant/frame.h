@@ -32,7 +32,8 @@ struct HdlcAddress {
     bool operator==(const HdlcAddress &) const = default;
 };
 
-struct HdlcFrame {
+// Everything of a frame but its information field.
+struct FrameHeader {
     FrameKind Kind = FrameKind::I;
     bool Segmented = false; // the S bit of the format field
     HdlcAddress Destination;
@@ -40,8 +41,17 @@ struct HdlcFrame {
     uint8_t ReceiveSequence = 0; // N(R), I, RR and RNR
     uint8_t SendSequence = 0;    // N(S), I only
     bool PollFinal = false;
+    bool operator==(const FrameHeader &) const = default;
+};
+
+struct HdlcFrame : FrameHeader {
     std::vector<uint8_t> Information;
     bool operator==(const HdlcFrame &) const = default;
+};
+
+// A received frame read in place: its information field stays in the bytes received.
+struct FrameView : FrameHeader {
+    std::span<const uint8_t> Information;
 };
 
 inline constexpr uint8_t kFlag = 0x7E;
@@ -61,15 +71,8 @@ void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out);
 // the first check that fails. Reads only inside [bytes, bytes + count).
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count);
 
-// A frame as the receiver collected it: its bytes and the FCS register over the bytes between the flags
-// (bytes 1 to count - 2), run while they arrived.
-struct ReceivedFrame {
-    std::span<const uint8_t> Bytes;
-    uint16_t BodyRegister;
-};
-
-// ParseFrame that checks the FCS by the register the receiver ran, without a second pass over the bytes,
-// into `into` (whose information storage is reused). On failure `into` holds no meaningful frame.
-void ParseFrame(const ReceivedFrame &frame, HdlcFrame &into);
+// ParseFrame without copying: the view's information field points into the bytes. Same checks, same
+// texts.
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes);
 
 } // namespace sextant

@@ -23,7 +23,7 @@ constexpr size_t kFrameOverhead = 7;
 
 } // namespace
 
-LinkParameters ReadLinkParameters(const std::vector<uint8_t> &information) {
+LinkParameters ReadLinkParameters(std::span<const uint8_t> information) {
     LinkParameters parameters;
     uint32_t *slots[] = {&parameters.MaxInfoTransmit, &parameters.MaxInfoReceive, &parameters.WindowTransmit,
                          &parameters.WindowReceive};

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace sextant {
 
@@ -20,7 +20,7 @@ struct LinkParameters {
 // of them when the field is 3 bytes or shorter. A length byte other than 1, 2 or 4 gives the value 0
 // and consumes only the length byte. Throws "Illegal UA data" for an identifier outside 5 to 8 and for
 // a length byte or value that would run past the end of the field.
-LinkParameters ReadLinkParameters(const std::vector<uint8_t> &information);
+LinkParameters ReadLinkParameters(std::span<const uint8_t> information);
 
 // The largest information field the library may send, from the server's maximum receive length:
 // throws "Illegal maximum information length" for 3 or less (no room for a request byte behind the

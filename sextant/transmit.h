@@ -14,9 +14,8 @@ namespace sextant {
 // 0, or, once three bytes are held, until the frame length they announce plus both flags is complete.
 // The first byte is taken as the opening flag. At most kMaxFrameLength + 2 bytes are collected, so
 // GetByte is called at most 2050 times per frame. Returns the bytes received (possibly none or incomplete),
-// held in the context until the next call, with the FCS register over the bytes between the flags, run
-// as the bytes arrived. Throws "Put bytes call back not assigned" or "Get byte call back not assigned"
+// held in the context until the next call. Throws "Put bytes call back not assigned" or "Get byte call back not assigned"
 // when the callback needed is missing.
-ReceivedFrame TransmitFrame(HDLCContext &context, const std::vector<uint8_t> &frame);
+std::span<const uint8_t> TransmitFrame(HDLCContext &context, const std::vector<uint8_t> &frame);
 
 } // namespace sextant

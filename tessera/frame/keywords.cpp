@@ -13,6 +13,7 @@ constexpr uint16_t kEmpty = kNoKeyword;
 
 struct THashTable {
     std::array<uint16_t, kSlots> Slot{};
+    std::array<TNameWords, kKeywordCount> Words{}; // of every keyword's name
     int LongestProbe = 0;
 };
 
@@ -29,9 +30,13 @@ constexpr THashTable BuildTable() {
     THashTable t;
     for (auto &s : t.Slot)
         s = kEmpty;
+    for (int k = 0; k < kKeywordCount; ++k) {
+        std::string_view name = detail::kKeywordNames[k];
+        t.Words[static_cast<size_t>(k)] = NameWordsOf(name.data(), name.size());
+    }
     // "Last" (entry 419) is left out: the reader never matches it.
     for (int k = 0; k < xmlLast; ++k) {
-        size_t i = HashOf(detail::kKeywordNames[k]) & (kSlots - 1);
+        size_t i = HashOf(t.Words[static_cast<size_t>(k)], detail::kKeywordNames[k].size()) & (kSlots - 1);
         int probe = 1;
         while (t.Slot[i] != kEmpty) {
             i = (i + 1) & (kSlots - 1);
@@ -48,13 +53,23 @@ static_assert(kTable.LongestProbe <= 3, "the keyword hash keeps probes short");
 
 } // namespace
 
-uint16_t FindKeyword(std::string_view name) noexcept {
-    size_t i = HashOf(name) & (kSlots - 1);
+uint16_t FindKeyword(std::string_view name, size_t readable) noexcept {
+    const size_t n = name.size();
+    TNameWords w;
+    if (n < 8 && readable >= 8) {
+        // One word read and cut to the name.
+        w = {detail::LoadBytes(name.data(), 8) & ((uint64_t{1} << (8 * n)) - 1), 0};
+    } else {
+        w = NameWordsOf(name.data(), n);
+    }
+    size_t i = HashOf(w, n) & (kSlots - 1);
     for (;;) {
         uint16_t k = kTable.Slot[i];
         if (k == kEmpty) return kNoKeyword;
-        std::string_view candidate = detail::kKeywordNames[k];
-        if (candidate.size() == name.size() && detail::SameBytes(candidate.data(), name.data(), name.size()))
+        const TNameWords &c = kTable.Words[k];
+        // The two words cover names up to sixteen bytes; a longer one compares its middle too.
+        if (c.First == w.First && c.Last == w.Last && detail::kKeywordNames[k].size() == n &&
+            (n <= 16 || detail::SameBytes(detail::kKeywordNames[k].data() + 8, name.data() + 8, n - 16)))
             return k;
         i = (i + 1) & (kSlots - 1);
     }

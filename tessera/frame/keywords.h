@@ -66,25 +66,29 @@ inline bool SameBytes(const char *a, const char *b, size_t n) {
 }
 } // namespace detail
 
-// The hash that the keyword lookup uses: the name's length, its first, middle and last eight
-// bytes, multiplied and folded. It reads only bytes of the name.
-constexpr uint32_t HashOf(const char *p, size_t n) {
-    uint64_t first = detail::LoadBytes(p, n < 8 ? n : 8);
-    uint64_t last = n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0;
-    uint64_t middle = n > 16 ? detail::LoadBytes(p + n / 2 - 4, 8) : 0;
-    uint64_t h =
-        (first * 0x9E3779B97F4A7C15u) ^ (last * 0xC2B2AE3D27D4EB4Fu) ^ (middle * 0x165667B19E3779F9u) ^ n;
+// The words that the keyword lookup compares: the name's first eight bytes (all of a shorter name)
+// and, beyond eight, its last eight bytes (else 0).
+struct TNameWords {
+    uint64_t First;
+    uint64_t Last;
+};
+constexpr TNameWords NameWordsOf(const char *p, size_t n) {
+    return {detail::LoadBytes(p, n < 8 ? n : 8), n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0};
+}
+
+// The hash that the keyword lookup uses: the name's length and its two words, multiplied and
+// folded.
+constexpr uint32_t HashOf(TNameWords w, size_t n) {
+    uint64_t h = (w.First * 0x9E3779B97F4A7C15u) ^ (w.Last * 0xC2B2AE3D27D4EB4Fu) ^ n;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9u;
     return static_cast<uint32_t>(h >> 32);
 }
-constexpr uint32_t HashOf(std::string_view name) {
-    return HashOf(name.data(), name.size());
-}
 
 // The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword. xmlLast is
-// never found.
-uint16_t FindKeyword(std::string_view name) noexcept;
+// never found. `readable`: how many bytes from the name's start may be read (the name's length or
+// more); with eight of them a short name is read as one word.
+uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept;
 
 // FindKeyword, failing with "Unknown Identifier " + name when there is no such keyword.
 TXmlKeyword KeywordOf(std::string_view name);

@@ -1,6 +1,8 @@
 #include "tessera/frame/primitives.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "tessera/frame/exception.h"
 #include "tessera/frame/string_wrapper.h"
@@ -63,6 +65,14 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = s + text.size();
     size_t count = 0;
+    // Plain digit pairs while they fit the output, without the checks the general loop needs.
+    const size_t pairs = text.size() / 2 < capacity ? text.size() / 2 : capacity;
+    while (count < pairs) {
+        uint8_t h = kHexValue[s[0]], l = kHexValue[s[1]];
+        if ((h | l) >= 16) break;
+        out[count++] = static_cast<uint8_t>(h << 4 | l);
+        s += 2;
+    }
     unsigned pending = 0;
     bool half = false;
     while (s != end) {
@@ -108,7 +118,24 @@ int32_t HexToInt(std::string_view text) {
 }
 
 void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four bytes at a time: each byte's nibbles spread to two bytes of a word, high nibble first,
+        // then turned into digits together (a nibble above 9 gets the 7 that leads from ':' to 'A').
+        constexpr uint64_t kOnes = 0x0101010101010101u;
+        for (; i + 4 <= n; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, bytes + i, 4);
+            uint64_t y = four;
+            y = (y | y << 16) & 0x0000FFFF0000FFFFu;
+            y = (y | y << 8) & 0x00FF00FF00FF00FFu;
+            uint64_t nibbles = (y >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (y & 0x0F0F0F0F0F0F0F0Fu) << 8;
+            uint64_t letters = ((nibbles + 6 * kOnes) >> 4) & kOnes;
+            uint64_t digits = nibbles + '0' * kOnes + 7 * letters;
+            std::memcpy(out + 2 * i, &digits, 8);
+        }
+    }
+    for (; i < n; ++i)
         std::memcpy(out + 2 * i, &kHexPairs[2 * bytes[i]], 2);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +47,71 @@ inline constexpr std::array<uint8_t, 256> kHexDigit = [] {
     return t;
 }();
 } // namespace detail
+
+namespace detail {
+// Eight upper-case hexadecimal digits (the first in the lowest byte) as a number; false when any
+// byte is another character. Each byte is classed by adding offsets that carry into its top bit.
+inline bool EightHexDigits(uint64_t x, uint32_t &value) noexcept {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    uint64_t digit = (x + (0x80 - '0') * kOnes) & ~(x + (0x80 - '9' - 1) * kOnes);
+    uint64_t letter = (x + (0x80 - 'A') * kOnes) & ~(x + (0x80 - 'F' - 1) * kOnes);
+    if (((digit | letter) & kHigh & ~x) != kHigh) return false;
+    uint64_t nibbles = (x & 0x0F0F0F0F0F0F0F0Fu) + ((letter & kHigh) >> 7) * 9;
+    uint64_t bytes = (nibbles << 4 | nibbles >> 8) & 0x00FF00FF00FF00FFu; // byte 2i: decoded byte i
+    bytes = (bytes | bytes >> 8) & 0x0000FFFF0000FFFFu;
+    bytes = (bytes | bytes >> 16) & 0xFFFFFFFFu;
+    value = __builtin_bswap32(static_cast<uint32_t>(bytes));
+    return true;
+}
+} // namespace detail
+
+// The text as exactly `width` bytes (1, 2, 4 or 8) of plain digit pairs, most significant first: the
+// usual integer value, decoded without the general routine. False (value untouched) for any other
+// text, which HexDecode then judges.
+inline bool FixedHexToUnsigned(std::string_view text, int width, uint64_t &value) noexcept {
+    if (text.size() != 2 * static_cast<size_t>(width)) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+        uint64_t v = 0;
+        unsigned bad = 0;
+        for (char c : text) {
+            uint8_t d = detail::kHexDigit[static_cast<unsigned char>(c)];
+            bad |= d;
+            v = v << 4 | (d & 15u);
+        }
+        if (bad >= 16) return false;
+        value = v;
+        return true;
+    }
+    // A shorter text goes to the top of the word behind leading "0" digits.
+    constexpr uint64_t kZeros = 0x3030303030303030u;
+    uint64_t x;
+    uint32_t high = 0, low;
+    switch (width) {
+    case 1: {
+        uint16_t two;
+        std::memcpy(&two, text.data(), 2);
+        x = uint64_t{two} << 48 | (kZeros >> 16);
+        break;
+    }
+    case 2: {
+        uint32_t four;
+        std::memcpy(&four, text.data(), 4);
+        x = uint64_t{four} << 32 | (kZeros >> 32);
+        break;
+    }
+    case 8:
+        std::memcpy(&x, text.data(), 8);
+        if (!detail::EightHexDigits(x, high)) return false;
+        std::memcpy(&x, text.data() + 8, 8);
+        break;
+    default:
+        std::memcpy(&x, text.data(), 8);
+        break;
+    }
+    if (!detail::EightHexDigits(x, low)) return false;
+    value = uint64_t{high} << 32 | low;
+    return true;
+}
 
 // HexDecode of the whole text into the arena.
 TBytes HexStrToByteStr(std::string_view text, TArena &arena);

@@ -1,6 +1,7 @@
 #include "tessera/frame/xml_reader.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #if defined(__SSE2__)
@@ -64,8 +65,9 @@ inline const char *SkipName(const char *p, const char *end) {
     return p;
 }
 
-// " Value=\"" as the eight bytes LoadBytes gives.
+// " Value=\"" and " Qty=\"" as the bytes LoadBytes gives.
 constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
+constexpr uint64_t kSpaceQtyQuote = detail::LoadBytes(" Qty=\"", 6);
 
 // The first occurrence of the quote from p on, or end when the text ends before it.
 inline const char *FindQuote(const char *p, const char *end, char quote) {
@@ -95,6 +97,19 @@ int32_t TXmlReader::Pos() const noexcept {
 
 void TXmlReader::Next() {
     const char *p = Cursor;
+    // The usual gap between tags: a line end and the indentation, spaces taken eight at a time.
+    if (p[0] == '\r' && p[1] == '\n') {
+        p += 2;
+        constexpr uint64_t kSpaces = 0x2020202020202020u;
+        while (End - p >= 8) {
+            uint64_t others = detail::LoadBytes(p, 8) ^ kSpaces;
+            if (others != 0) {
+                if constexpr (std::endian::native == std::endian::little) p += __builtin_ctzll(others) / 8;
+                break;
+            }
+            p += 8;
+        }
+    }
     while (IsSpace(*p))
         ++p;
     Cursor = p;
@@ -122,16 +137,32 @@ void TXmlReader::ReadTag() {
         return;
     }
     const char *nameStart = p;
-    p = SkipName(p + 1, End);
-    std::string_view name(nameStart, static_cast<size_t>(p - nameStart));
-    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag).
-    if (name.size() != Name.size() || !detail::SameBytes(name.data(), Name.data(), name.size()))
-        NameKeyword = FindKeyword(name);
-    Name = name;
-    if (End - p >= 8 && detail::LoadBytes(p, 8) == kSpaceValueQuote) {
-        // The usual leaf: one space, the attribute Value, "=" and a double quote, read at once.
-        const char *valueStart = p + 8;
-        Attribute = xmlValue;
+    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag):
+    // when the text goes on with the last name and no further name character, it is that name
+    // again, keyword and all.
+    const size_t last = Name.size();
+    if (last != 0 && static_cast<size_t>(End - p) >= last && detail::SameBytes(p, Name.data(), last) &&
+        !IsName(p[last])) {
+        p += last;
+    } else {
+        p = SkipName(p + 1, End);
+        NameKeyword = kNotLookedUp;
+    }
+    Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
+    // The usual attributes: one space, Value or Qty, "=" and a double quote, recognised at once.
+    size_t usual = 0;
+    if (End - p >= 8) {
+        uint64_t next = detail::LoadBytes(p, 8);
+        if (next == kSpaceValueQuote) {
+            usual = 8;
+            Attribute = xmlValue;
+        } else if ((next & 0xFFFFFFFFFFFFu) == kSpaceQtyQuote) {
+            usual = 6;
+            Attribute = xmlQty;
+        }
+    }
+    if (usual != 0) {
+        const char *valueStart = p + usual;
         p = FindQuote(valueStart, End, '"');
         ReadValueEnd(p, valueStart, '"');
     } else {
@@ -159,7 +190,7 @@ bool TXmlReader::ReadAttribute(const char *&p) {
     p = SkipName(p + 1, End);
     Cursor = p;
     std::string_view attrName(attrStart, static_cast<size_t>(p - attrStart));
-    uint16_t k = FindKeyword(attrName);
+    uint16_t k = FindKeyword(attrName, Readable(attrName));
     if (k == kNoKeyword) Throw("Unknown Identifier ", attrName);
     Attribute = static_cast<TXmlKeyword>(k);
     if (IsSpace(*p)) ++p;

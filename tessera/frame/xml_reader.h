@@ -32,19 +32,20 @@ public:
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {
+        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, Readable(Name));
         if (NameKeyword == kNoKeyword) UnknownName();
         return static_cast<TXmlKeyword>(NameKeyword);
     }
 
     // True when the current token is the start tag of the keyword (an unknown name fails).
-    bool IsStartTag(TXmlKeyword k) const { return Token == tkStartTag && TagKeyword() == k; }
+    bool IsStartTag(TXmlKeyword k) const { return Token == tkStartTag && IsTagKeyword(k); }
     // Fails with "Start tag <name> expected" unless IsStartTag(k). Does not move.
     void ExpectStartTag(TXmlKeyword k) const {
         if (!IsStartTag(k)) ExpectedStartTag(k);
     }
     // Moves past the end tag of the keyword; otherwise fails with "Stop tag <name> expected".
     void ExpectStopTag(TXmlKeyword k) {
-        if (Token != tkStopTag || TagKeyword() != k) ExpectedStopTag(k);
+        if (Token != tkStopTag || !IsTagKeyword(k)) ExpectedStopTag(k);
         Next();
     }
 
@@ -64,6 +65,25 @@ public:
     TContext &Context() const noexcept { return Owner; }
 
 private:
+    // Not yet looked up: the keyword of a name is found when an element first asks about it. A
+    // question about one keyword compares the name with that keyword's name alone.
+    static constexpr uint16_t kNotLookedUp = 0xFFFE;
+
+    // TagKeyword() == k, comparing names while the keyword is not looked up.
+    bool IsTagKeyword(TXmlKeyword k) const {
+        if (NameKeyword == kNotLookedUp && k != xmlLast) {
+            std::string_view name = XmlName(k);
+            if (name.size() == Name.size() && detail::SameBytes(name.data(), Name.data(), name.size())) {
+                NameKeyword = k;
+                return true;
+            }
+        }
+        return TagKeyword() == k;
+    }
+
+    // Bytes that may be read from the start of a name in the text (its NUL included).
+    size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
+
     void ReadTag();
     bool ReadAttribute(const char *&p);
     void ReadValueEnd(const char *&p, const char *valueStart, char quote);
@@ -78,7 +98,7 @@ private:
     const char *Cursor;
     TXmlTokenKind Token = tkNone;
     bool HasAttribute = false;
-    uint16_t NameKeyword = kNoKeyword;
+    mutable uint16_t NameKeyword = kNotLookedUp; // the keyword of Name, kNoKeyword or kNotLookedUp
     TXmlKeyword Attribute = xmlLast;
     std::string_view Name;
     std::string_view Value;

@@ -1,5 +1,6 @@
 #include "tessera/frame/xml_writer.h"
 
+#include <array>
 #include <cstring>
 
 namespace tessera {
@@ -10,63 +11,130 @@ inline char *Put(char *p, std::string_view s) {
     return p + s.size();
 }
 
+// Every keyword as "<Name" in a slot of its own, padded with spaces: a line copies the whole slot at
+// once (a fixed-size copy the compiler inlines) and moves on by the name's true length.
+constexpr size_t kSlot = 48;
+struct TNameSlots {
+    std::array<std::array<char, kSlot>, kKeywordCount> Text{};
+};
+constexpr TNameSlots kNames = [] {
+    TNameSlots t;
+    for (int k = 0; k < kKeywordCount; ++k) {
+        std::string_view name = detail::kKeywordNames[k];
+        if (name.size() + 1 > kSlot) throw "a keyword name fits its slot";
+        auto &slot = t.Text[static_cast<size_t>(k)];
+        for (auto &c : slot)
+            c = ' ';
+        slot[0] = '<';
+        for (size_t i = 0; i < name.size(); ++i)
+            slot[i + 1] = name[i];
+    }
+    return t;
+}();
+
+// Spaces for the indentation of the usual levels, copied whole.
+constexpr size_t kSpaces = 32;
+constexpr std::array<char, kSpaces> kIndent = [] {
+    std::array<char, kSpaces> t{};
+    for (auto &c : t)
+        c = ' ';
+    return t;
+}();
+
+// "<Name" of the keyword at p; returns the position after the name. Writes kSlot characters.
+inline char *PutOpen(char *p, TXmlKeyword k) {
+    std::memcpy(p, kNames.Text[k].data(), kSlot);
+    return p + 1 + XmlName(k).size();
+}
+
 } // namespace
 
 char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
-    char *p = reinterpret_cast<char *>(Output.Extend(indent + n + 2));
-    std::memset(p, ' ', indent);
+    // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
+    // the line's end (overwritten by the next line or cut off).
+    char *p = reinterpret_cast<char *>(Output.Extend(indent + n + 2 + kSlot));
+    if (indent <= kSpaces)
+        std::memcpy(p, kIndent.data(), kSpaces);
+    else
+        std::memset(p, ' ', indent);
     Output.Commit(indent + n + 2);
-    p[indent + n] = '\r';
-    p[indent + n + 1] = '\n';
     return p + indent;
 }
 
+// Ends a line begun by BeginLine(n) at q, which stands n characters after where it began.
+inline void EndLine(char *q) {
+    std::memcpy(q, "\r\n", 2);
+}
+
 void TXmlWriter::WriteLine(std::string_view line) {
-    Put(BeginLine(line.size()), line);
+    EndLine(Put(BeginLine(line.size()), line));
 }
 
-void TXmlWriter::WriteTag(std::string_view open, TXmlKeyword k, std::string_view close) {
-    std::string_view name = XmlName(k);
-    char *p = BeginLine(open.size() + name.size() + close.size());
-    Put(Put(Put(p, open), name), close);
+void TXmlWriter::WriteStartTag(TXmlKeyword k) {
+    char *p = PutOpen(BeginLine(XmlName(k).size() + 2), k);
+    *p++ = '>';
+    EndLine(p);
 }
 
-// Writes the line of an attribute tag except the value, and says where the value goes.
-void TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed,
-                                  char *&value) {
-    std::string_view name = XmlName(k), attr = XmlName(attribute);
-    std::string_view tail = closed ? "\" />" : "\">";
-    char *p = BeginLine(1 + name.size() + 1 + attr.size() + 2 + valueLength + tail.size());
-    *p++ = '<';
-    p = Put(p, name);
+void TXmlWriter::WriteStopTag(TXmlKeyword k) {
+    char *line = BeginLine(XmlName(k).size() + 3);
+    char *p = PutOpen(line + 1, k);
+    std::memcpy(line, "</", 2);
+    *p++ = '>';
+    EndLine(p);
+}
+
+void TXmlWriter::WriteEmptyTag(TXmlKeyword k) {
+    char *p = PutOpen(BeginLine(XmlName(k).size() + 4), k);
+    std::memcpy(p, " />", 3);
+    EndLine(p + 3);
+}
+
+// Writes the line of an attribute tag except the value, and says where the value goes; the tail
+// after the value is written by WriteAttrTagTail.
+char *TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed) {
+    std::string_view attr = XmlName(attribute);
+    size_t tail = closed ? 4 : 2; // "\" />" or "\">"
+    char *p = PutOpen(BeginLine(1 + XmlName(k).size() + 1 + attr.size() + 2 + valueLength + tail), k);
     *p++ = ' ';
-    p = Put(p, attr);
-    *p++ = '=';
-    *p++ = '"';
-    value = p;
-    Put(p + valueLength, tail);
+    if (attribute == xmlValue) {
+        std::memcpy(p, "Value=\"", 7);
+        p += 7;
+    } else {
+        p = Put(p, attr);
+        *p++ = '=';
+        *p++ = '"';
+    }
+    return p;
+}
+
+void TXmlWriter::WriteAttrTagTail(char *p, bool closed) {
+    if (closed) {
+        std::memcpy(p, "\" />\r\n", 6);
+    } else {
+        std::memcpy(p, "\">\r\n", 4);
+    }
 }
 
 void TXmlWriter::WriteAttrTag(TXmlKeyword k, TXmlKeyword attribute, std::string_view value, bool closed) {
-    char *v;
-    WriteAttrTagHead(k, attribute, value.size(), closed, v);
-    Put(v, value);
+    char *v = WriteAttrTagHead(k, attribute, value.size(), closed);
+    WriteAttrTagTail(Put(v, value), closed);
 }
 
 void TXmlWriter::WriteHexValueTag(TXmlKeyword k, TBytes bytes) {
-    char *v;
-    WriteAttrTagHead(k, xmlValue, 2 * bytes.size(), true, v);
+    char *v = WriteAttrTagHead(k, xmlValue, 2 * bytes.size(), true);
     ByteStrToHex(bytes.data(), bytes.size(), v);
+    WriteAttrTagTail(v + 2 * bytes.size(), true);
 }
 
 void TXmlWriter::WriteQtyTag(TXmlKeyword k, size_t count) {
     int digits = count < 0x100 ? 2 : count < 0x10000 ? 4 : count < 0x1000000 ? 6 : 8;
-    char *v;
-    WriteAttrTagHead(k, xmlQty, static_cast<size_t>(digits), false, v);
+    char *v = WriteAttrTagHead(k, xmlQty, static_cast<size_t>(digits), false);
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int i = digits - 1; i >= 0; --i, count >>= 4)
         v[i] = kDigits[count & 15];
+    WriteAttrTagTail(v + digits, false);
 }
 
 } // namespace tessera

@@ -16,9 +16,9 @@ class TXmlWriter {
 public:
     // Lines: "<name>", "</name>", "<name />", and "<name attr=\"value\" />" (or ">" when not closed).
     void WriteLine(std::string_view line);
-    void WriteStartTag(TXmlKeyword k) { WriteTag("<", k, ">"); }
-    void WriteStopTag(TXmlKeyword k) { WriteTag("</", k, ">"); }
-    void WriteEmptyTag(TXmlKeyword k) { WriteTag("<", k, " />"); }
+    void WriteStartTag(TXmlKeyword k);
+    void WriteStopTag(TXmlKeyword k);
+    void WriteEmptyTag(TXmlKeyword k);
     void WriteAttrTag(TXmlKeyword k, TXmlKeyword attribute, std::string_view value, bool closed);
     // WriteAttrTag(k, xmlValue, ByteStrToHexStr(bytes), closed) without the intermediate text.
     void WriteHexValueTag(TXmlKeyword k, TBytes bytes);
@@ -30,11 +30,11 @@ public:
     TByteString Output;
 
 private:
-    // Appends the indentation and returns where the next n characters go.
+    // Appends the indentation and returns where the next n characters go; the line's carriage
+    // return and line feed follow them. Past them lies room that a line may scribble on.
     char *BeginLine(size_t n);
-    void WriteTag(std::string_view open, TXmlKeyword k, std::string_view close);
-    void WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed,
-                          char *&value);
+    char *WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed);
+    static void WriteAttrTagTail(char *p, bool closed);
 };
 
 // Raises the writer's level for the lifetime of the object.

@@ -114,6 +114,26 @@ TEST_F(ExchangeTest, SequenceNumbersWrapModuloEight) {
     EXPECT_EQ(server.sent.back().ReceiveSequence, 2);
 }
 
+// The response is assembled in storage the context keeps: a response after a failed one, or after a
+// longer one, holds only its own bytes, and storage above 1 MiB is not kept.
+TEST_F(ExchangeTest, ResponseStorageBetweenExchanges) {
+    server.Then(IFrame(0, 1, WithResponseLlc(Ramp(300)), true)).Then(IFrame(3, 1, Ramp(10)));
+    Exchange(kRequest);
+    ExpectFailure("I N(S) synch lost");
+    Connect();
+    server.Then(IFrame(0, 1, WithResponseLlc(Hex("01 02"))));
+    EXPECT_EQ(ToHex(Exchange(kRequest)), "01 02");
+
+    Bytes expected;
+    for (size_t k = 0; k < 600; ++k) { // 1.2 MB in 2000-byte fields
+        const Bytes part = Ramp(2000, static_cast<uint8_t>(k));
+        expected.insert(expected.end(), part.begin(), part.end());
+        server.Then(IFrame(static_cast<uint8_t>((k + 1) % 8), 2, k == 0 ? WithResponseLlc(part) : part, k < 599));
+    }
+    EXPECT_EQ(Exchange(kRequest), expected);
+    EXPECT_LE(Context().Response.capacity(), sextant::kKeptResponseStorage);
+}
+
 TEST_F(ExchangeTest, SilenceIsPolledThreeTimesThenFails) {
     Exchange(kRequest);
     ExpectFailure("Retry count exceeded");

@@ -1,7 +1,9 @@
 // The byte reader, the variable-length integer and the hexadecimal conversions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "convert.h"
 #include "tessera/frame/exception.h"
@@ -151,4 +153,52 @@ TEST(Hex, BytesAndIntegersToText) {
     EXPECT_EQ(IntToStr(0), "0");
     EXPECT_EQ(IntToStr(-42), "-42");
     EXPECT_EQ(IntToStr(65536), "65536");
+}
+
+// Every byte value, at every place of runs of several lengths (the writer converts four bytes at a
+// time and the rest one by one).
+TEST(Hex, EveryByteAtEveryPlaceToText) {
+    std::vector<uint8_t> all(256);
+    for (int b = 0; b < 256; ++b)
+        all[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
+    for (size_t length : {1u, 3u, 4u, 5u, 8u, 9u})
+        for (size_t start = 0; start + length <= all.size(); ++start) {
+            std::string expected;
+            for (size_t i = start; i < start + length; ++i) {
+                char pair[3];
+                std::snprintf(pair, sizeof pair, "%02X", all[i]);
+                expected += pair;
+            }
+            ASSERT_EQ(ByteStrToHexStr(TBytes(all.data() + start, length)), expected) << start << "+" << length;
+        }
+}
+
+// The integer value read whole: plain digit pairs of exactly the width, anything else refused (left
+// to the general routine), including the characters next to the digit and letter ranges.
+TEST(Hex, FixedWidthValue) {
+    struct Case {
+        const char *text;
+        int width;
+        uint64_t value;
+    };
+    for (const Case &c : {Case{"00", 1, 0}, Case{"FF", 1, 0xFF}, Case{"9A", 1, 0x9A}, Case{"012C", 2, 300},
+                          Case{"DEADBEEF", 4, 0xDEADBEEF}, Case{"0123456789ABCDEF", 8, 0x0123456789ABCDEF},
+                          Case{"FEDCBA9876543210", 8, 0xFEDCBA9876543210}}) {
+        uint64_t v = 7;
+        EXPECT_TRUE(FixedHexToUnsigned(c.text, c.width, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    for (int width : {1, 2, 4, 8}) {
+        std::string good(2 * static_cast<size_t>(width), '5');
+        uint64_t v = 7;
+        EXPECT_FALSE(FixedHexToUnsigned(good.substr(1), width, v)) << width; // one digit short
+        EXPECT_FALSE(FixedHexToUnsigned(good + "55", width, v)) << width;    // one byte too many
+        for (size_t at = 0; at < good.size(); ++at)
+            for (char bad : {'/', ':', '@', 'G', 'a', 'f', ' ', '\0', '\x7F', '\x80', '\xB0', '\xFF'}) {
+                std::string text = good;
+                text[at] = bad;
+                EXPECT_FALSE(FixedHexToUnsigned(text, width, v)) << width << " " << at << " " << int(bad);
+            }
+        EXPECT_EQ(v, 7u); // untouched by every refusal
+    }
 }

@@ -1,16 +1,25 @@
 // The integer element family: its constructors, Encode and WriteXml.
 #include "tessera/frame/element.h"
 
+#include <bit>
+#include <cstring>
+
 #include "tessera/frame/exception.h"
 
 namespace tessera {
 
 namespace {
 
+// Stores the low `width` bytes of the value, most significant first, as eight bytes at p: the
+// first `width` of them count.
+void StoreBigEndian(uint8_t *p, uint64_t value, int width) {
+    uint64_t word = value << (8 * (8 - width));
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(p, &word, 8);
+}
+
 void AppendBigEndian(TByteString &out, uint64_t value, int width) {
-    uint8_t *p = out.Extend(static_cast<size_t>(width));
-    for (int i = width - 1; i >= 0; --i, value >>= 8)
-        p[i] = static_cast<uint8_t>(value);
+    StoreBigEndian(out.Extend(8), value, width);
     out.Commit(static_cast<size_t>(width));
 }
 
@@ -20,12 +29,16 @@ TBase *TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXml
     const auto &cls = static_cast<const TIntegerClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
-    uint8_t bytes[8];
-    size_t n = HexDecode(reader.GetAttribute(xmlValue), bytes, sizeof bytes);
-    if (n != static_cast<size_t>(cls.Width)) Throw(cls.Name, ": Illegal data size");
+    std::string_view text = reader.GetAttribute(xmlValue);
     uint64_t value = 0;
-    for (size_t i = 0; i < n; ++i)
-        value = value << 8 | bytes[i];
+    if (!FixedHexToUnsigned(text, cls.Width, value)) {
+        // Spaces, odd digits, another size or a bad character: the general routine decides.
+        uint8_t bytes[8];
+        size_t n = HexDecode(text, bytes, sizeof bytes);
+        if (n != static_cast<size_t>(cls.Width)) Throw(cls.Name, ": Illegal data size");
+        for (size_t i = 0; i < n; ++i)
+            value = value << 8 | bytes[i];
+    }
     auto *node = NewNode<TIntegerElement>(reader, cls, keyword, value);
     reader.Next();
     return node;
@@ -45,8 +58,7 @@ void TIntegerElement::Encode(TByteString &out) const {
 
 void TIntegerElement::WriteXml(TXmlWriter &writer) const {
     uint8_t bytes[8];
-    for (int i = Width - 1, v = 0; i >= 0; --i, ++v)
-        bytes[i] = static_cast<uint8_t>(Value >> (8 * v));
+    StoreBigEndian(bytes, Value, Width);
     writer.WriteHexValueTag(Keyword, TBytes(bytes, Width));
 }
 

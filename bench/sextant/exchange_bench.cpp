@@ -1,6 +1,6 @@
 // One exchange of a 64 KiB response APDU in 128-byte and in 2030-byte information fields through an
 // in-memory server, against a floor loop that reads the same bytes through a GetByte-like function
-// pointer and runs the FCS over them. The library should take at most twice the floor.
+// pointer and runs the FCS over them. The library should take at most 1.2 times the floor.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

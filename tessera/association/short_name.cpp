@@ -1,5 +1,5 @@
 // The short-name services Read, Write, UnconfirmedWrite and InformationReport: lists of variable
-// access specifications, Data values and single responses, all A-XDR.
+// names or parameterised accesses, Data values and single responses, all A-XDR.
 #include "tessera/association/association.h"
 
 #include "tessera/data/data.h"

@@ -20,7 +20,7 @@ constexpr TSequenceClass WithLongInvokeIdAndDateTime(std::string_view name, TXml
     return {name, keyword, {{&T_LongInvokeIdAndPriority}, {&T_OctetString, xmlDateTime}, {&body}}};
 }
 
-// The items of the specification lists, each always written inside its own element
+// The items of the access request and response lists, each always written inside its own element
 // (_AccessRequestSpecification, _AccessResponseSpecification) around the alternative.
 extern const TChoiceClass T_AccessRequestSpecification;            // 1 Get .. 5 Set with selection
 extern const TChoiceClass T_AccessResponseSpecification;           // 1 Get, 2 Set, 3 Action

@@ -241,7 +241,7 @@ CaseGroup AccessCases() {
         R"(<InstanceId Value="0000010000FF" /><AttributeId Value="02" /></AttributeDescriptor>)"
         R"(</AccessRequestGet>)";
     const std::string getItem = "<_AccessRequestSpecification>" + get + "</_AccessRequestSpecification>";
-    const std::string specs = R"(<AccessRequestBody><AccessRequestSpecification Qty="01">)";
+    const std::string requestList = R"(<AccessRequestBody><AccessRequestSpecification Qty="01">)";
     const std::string noData = R"(<AccessRequestListOfData Qty="00"></AccessRequestListOfData>)";
     const std::string responseHead = R"(<AccessResponse><LongInvokeIdAndPriority Value="00000001" />)"
                                      R"(<DateTime Value="" /><AccessResponseBody>)"
@@ -259,15 +259,15 @@ CaseGroup AccessCases() {
          kAccessRequestPdu},
     };
     g.errors = {
-        X("access_item_without_its_element", head + specs + "<AccessRequestGet>@",
+        X("access_item_without_its_element", head + requestList + "<AccessRequestGet>@",
           "Start tag _AccessRequestSpecification expected"),
         X("access_item_of_a_response",
-          head + specs + R"(<_AccessRequestSpecification><AccessResponseGet>@<Result Value="Success" />)",
+          head + requestList + R"(<_AccessRequestSpecification><AccessResponseGet>@<Result Value="Success" />)",
           "T_AccessRequestSpecification : illegal choice"),
-        X("access_item_empty", head + specs + "<_AccessRequestSpecification></_AccessRequestSpecification>@",
+        X("access_item_empty", head + requestList + "<_AccessRequestSpecification></_AccessRequestSpecification>@",
           "T_AccessRequestSpecification : illegal choice"),
         X("access_item_two_alternatives",
-          head + specs + "<_AccessRequestSpecification>" + get + "<AccessRequestSet>@",
+          head + requestList + "<_AccessRequestSpecification>" + get + "<AccessRequestSet>@",
           "Stop tag _AccessRequestSpecification expected"),
         X("access_response_item_of_a_request", responseItem + "<AccessRequestGet>@",
           "T_AccessResponseSpecification : illegal choice"),
@@ -290,7 +290,7 @@ CaseGroup AccessCases() {
                          R"(</_AccessResponseSpecification></AccessResponseSpecification>@)",
           "T_ListOfAccessResponseSpecification: ExpectedQty=0, ActualQty=1"),
         X("access_data_list_fewer_items",
-          head + specs + getItem +
+          head + requestList + getItem +
               R"(</AccessRequestSpecification><AccessRequestListOfData Qty="02"><NullData />)"
               R"(</AccessRequestListOfData>@)",
           "T_ListOfData: ExpectedQty=2, ActualQty=1"),
@@ -302,15 +302,15 @@ CaseGroup AccessCases() {
           R"(<AccessRequest><LongInvokeIdAndPriority Value="00000001" /><AccessRequestBody>@)",
           "Start tag DateTime expected"),
         X("access_get_with_selection_without_selection",
-          head + specs + "<_AccessRequestSpecification><AccessRequestGetWithSelection>" + attribute +
+          head + requestList + "<_AccessRequestSpecification><AccessRequestGetWithSelection>" + attribute +
               "</AccessRequestGetWithSelection>@",
           "Start tag AccessSelection expected"),
         X("access_set_with_selection_without_selection",
-          head + specs + "<_AccessRequestSpecification><AccessRequestSetWithSelection>" + attribute +
+          head + requestList + "<_AccessRequestSpecification><AccessRequestSetWithSelection>" + attribute +
               "</AccessRequestSetWithSelection>@",
           "Start tag AccessSelection expected"),
         X("access_action_with_attribute_descriptor",
-          head + specs + "<_AccessRequestSpecification><AccessRequestAction><AttributeDescriptor>@",
+          head + requestList + "<_AccessRequestSpecification><AccessRequestAction><AttributeDescriptor>@",
           "Start tag MethodDescriptor expected"),
         X("access_response_get_result_unknown",
           responseItem + R"(<AccessResponseGet><Result Value="Refused" />@)",

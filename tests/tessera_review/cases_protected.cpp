@@ -51,7 +51,7 @@ std::vector<Case> ProtectedCases() {
              Node("AccessRequestBody", List("AccessRequestSpecification", "01", ReqSpec("AccessRequestGet", kAd)) +
                  List("AccessRequestListOfData", "01", Empty("NullData")))),
          "D9 00 00 00 01 00 01 01" + kAdBytes + "01 00"},
-        {"access_request_every_specification_fewer_data", Kind::Both,
+        {"access_request_every_item_kind_fewer_data", Kind::Both,
          Node("AccessRequest", Leaf("LongInvokeIdAndPriority", "FFFFFFFF") + Leaf("DateTime", kDateTime) +
              Node("AccessRequestBody", List("AccessRequestSpecification", "05",
                  ReqSpec("AccessRequestGet", kAd) + ReqSpec("AccessRequestSet", kAd) +
@@ -61,7 +61,7 @@ std::vector<Case> ProtectedCases() {
                  List("AccessRequestListOfData", "00", ""))),
          "D9 FF FF FF FF" + kDateTimeBytes + "05 01" + kAdBytes + "02" + kAdBytes + "03" + kMdBytes + "04" + kAdBytes +
              "01 11 05 05" + kAdBytes + "02 12 00 01 00"},
-        {"access_response_every_specification", Kind::Both,
+        {"access_response_every_item_kind", Kind::Both,
          Node("AccessResponse", Leaf("LongInvokeIdAndPriority", "00000001") + Leaf("DateTime", "") +
              Node("AccessResponseBody", List("AccessResponseListOfData", "01", Leaf("Unsigned", "05")) +
                  List("AccessResponseSpecification", "03", RespSpec("AccessResponseGet", "Success") +
@@ -81,17 +81,17 @@ std::vector<Case> ProtectedCases() {
         {"access_request_bare_alternative_item", Kind::XmlFails,
          kRequestHead + "<AccessRequestSpecification Qty=\"01\"><AccessRequestGet>@",
          "", "Start tag _AccessRequestSpecification expected"},
-        {"access_request_specification_tag_6", Kind::PduFails, "", "D9 00 00 00 01 00 01 06|",
+        {"access_request_item_tag_6", Kind::PduFails, "", "D9 00 00 00 01 00 01 06|",
          "T_AccessRequestSpecification : illegal Tag 6"},
-        {"access_request_specification_tag_0", Kind::PduFails, "", "D9 00 00 00 01 00 01 00|",
+        {"access_request_item_tag_0", Kind::PduFails, "", "D9 00 00 00 01 00 01 00|",
          "T_AccessRequestSpecification : illegal Tag 0"},
-        {"access_response_specification_tag_4", Kind::PduFails, "", "DA 00 00 00 01 00 00 00 01 04|",
+        {"access_response_item_tag_4", Kind::PduFails, "", "DA 00 00 00 01 00 00 00 01 04|",
          "T_AccessResponseSpecification : illegal Tag 4"},
-        {"access_request_specification_holding_response", Kind::XmlFails,
+        {"access_request_item_holding_response", Kind::XmlFails,
          kRequestHead + "<AccessRequestSpecification Qty=\"01\"><_AccessRequestSpecification>"
              "<AccessResponseGet>@",
          "", "T_AccessRequestSpecification : illegal choice"},
-        {"access_response_specification_holding_request", Kind::XmlFails,
+        {"access_response_item_holding_request", Kind::XmlFails,
          kResponseHead + "<AccessResponseSpecification Qty=\"01\"><_AccessResponseSpecification><AccessRequestGet>@",
          "", "T_AccessResponseSpecification : illegal choice"},
         {"access_with_selection_without_selection", Kind::XmlFails,

@@ -7,7 +7,7 @@
 
 namespace dlmstool {
 
-Options::Options(const std::vector<std::string> &args, const std::vector<OptionSpec> &specs) {
+Options::Options(const std::vector<std::string> &args, const std::vector<OptionDecl> &declared) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
@@ -20,11 +20,11 @@ Options::Options(const std::vector<std::string> &args, const std::vector<OptionS
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionSpec *spec = nullptr;
-        for (const auto &s : specs)
-            if (s.Name == name) spec = &s;
-        if (!spec) throw ToolError("unknown option --" + name);
-        if (!spec->TakesValue) {
+        const OptionDecl *option = nullptr;
+        for (const auto &d : declared)
+            if (d.Name == name) option = &d;
+        if (!option) throw ToolError("unknown option --" + name);
+        if (!option->TakesValue) {
             if (inlineValue) throw ToolError("option --" + name + " takes no value");
             values_[name] = "";
         } else if (inlineValue) {

@@ -10,7 +10,7 @@
 
 namespace dlmstool {
 
-struct OptionSpec {
+struct OptionDecl {
     std::string Name; // without the leading "--"
     bool TakesValue;
 };
@@ -18,7 +18,7 @@ struct OptionSpec {
 class Options {
 public:
     // Throws ToolError for an unknown option or a value-taking option at the end of the arguments.
-    Options(const std::vector<std::string> &args, const std::vector<OptionSpec> &specs);
+    Options(const std::vector<std::string> &args, const std::vector<OptionDecl> &declared);
 
     bool Has(const std::string &name) const { return values_.count(name) != 0; }
     std::optional<std::string> Get(const std::string &name) const;

@@ -16,7 +16,7 @@
 namespace dlmstool {
 namespace {
 
-const std::vector<OptionSpec> kKeyOptions = {{"ek", true}, {"ak", true}, {"systitle", true}};
+const std::vector<OptionDecl> kKeyOptions = {{"ek", true}, {"ak", true}, {"systitle", true}};
 
 SecuritySetup Keys(const Options &options, bool titleRequired) {
     SecuritySetup setup;
@@ -29,9 +29,9 @@ SecuritySetup Keys(const Options &options, bool titleRequired) {
     return setup;
 }
 
-std::vector<OptionSpec> With(std::vector<OptionSpec> specs) {
-    specs.insert(specs.end(), kKeyOptions.begin(), kKeyOptions.end());
-    return specs;
+std::vector<OptionDecl> With(std::vector<OptionDecl> options) {
+    options.insert(options.end(), kKeyOptions.begin(), kKeyOptions.end());
+    return options;
 }
 
 Bytes ClockCipher(uint8_t sc, const Bytes &apdu, const SecuritySetup &setup) {

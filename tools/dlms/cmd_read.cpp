@@ -12,17 +12,17 @@
 namespace dlmstool {
 namespace {
 
-const std::vector<OptionSpec> kSessionOptions = {
+const std::vector<OptionDecl> kSessionOptions = {
     {"device", true},    {"baud", true},     {"format", true},      {"tcp", true},     {"wrapper", false},
     {"client", true},    {"server", true},   {"server-size", true}, {"timeout", true}, {"gap", true},
     {"retries", true},   {"max-time", true}, {"trace", false},      {"auth", true},    {"password", true},
     {"ciphered", false}, {"systitle", true}, {"ek", true},          {"ak", true},      {"counter-file", true},
     {"ic-floor", true},  {"max-pdu", true}};
 
-std::vector<OptionSpec> With(std::initializer_list<OptionSpec> extra) {
-    std::vector<OptionSpec> specs = kSessionOptions;
-    specs.insert(specs.end(), extra);
-    return specs;
+std::vector<OptionDecl> With(std::initializer_list<OptionDecl> extra) {
+    std::vector<OptionDecl> options = kSessionOptions;
+    options.insert(options.end(), extra);
+    return options;
 }
 
 LinkSettings LinkFrom(const Options &o) {

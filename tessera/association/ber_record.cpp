@@ -74,13 +74,6 @@ bool StandsOn(const TBERField &f, const TXmlReader &reader) {
     return choice != nullptr && reader.Kind() == tkStartTag && choice->ByKeyword(reader.TagKeyword()) != nullptr;
 }
 
-TBase **NoFields(const TBERRecordClass &cls, TContext &context) {
-    TBase **fields = context.Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
-    for (int i = 0; i < cls.Fields.Count; ++i)
-        fields[i] = nullptr;
-    return fields;
-}
-
 // Fails for a mandatory field that a PDU did not carry.
 void CheckPresent(const TBERField &f, const TBase *element) {
     if (element == nullptr && !f.Optional) Throw("Field ", XmlName(f.Class->KeywordUnder(f.Keyword)), " missing");
@@ -97,10 +90,8 @@ void BERWrap(TByteString &out, uint8_t tag, const TByteString &content) {
 TBase *TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
     const auto &cls = static_cast<const TBERRecordClass &>(c);
     TDepthGuard level(reader.Context());
-    TXmlKeyword keyword = cls.KeywordUnder(holder);
-    reader.ExpectStartTag(keyword);
-    reader.Next();
-    TBase **fields = NoFields(cls, reader.Context());
+    TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
+    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
     bool chosen = false;
     for (int i = 0; i < cls.Fields.Count && !chosen; ++i) {
         const TBERField &f = cls.Fields[i];
@@ -119,7 +110,7 @@ TBase *TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TX
 TBase *TBERRecordElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
     const auto &cls = static_cast<const TBERRecordClass &>(c);
     TDepthGuard level(reader.Context());
-    TBase **fields = NoFields(cls, reader.Context());
+    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
     TBERLength record(reader);
     if (cls.Form == TBERForm::Choice) {
         ReadField(cls, fields, reader);

@@ -83,6 +83,23 @@ template <typename Node, typename Reader, typename... A> Node *NewNode(Reader &r
     return reader.Context().Arena.template New<Node>(std::forward<A>(args)...);
 }
 
+// One child slot per field of a holder, all null (absent) until the fields are read.
+inline TBase **NewFieldSlots(TContext &context, int count) {
+    TBase **fields = context.Arena.AllocateArray<TBase *>(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        fields[i] = nullptr;
+    return fields;
+}
+
+// Opens a holding element in XML: the start tag of the keyword it takes under its holder, then the next
+// token. Returns that keyword.
+inline TXmlKeyword OpenFromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
+    TXmlKeyword keyword = cls.KeywordUnder(holder);
+    reader.ExpectStartTag(keyword);
+    reader.Next();
+    return keyword;
+}
+
 // A constant table of at most N entries, filled from a list (the names of an enumeration, the fields
 // of a sequence, the alternatives of a choice).
 template <typename T, int N> struct TTable {

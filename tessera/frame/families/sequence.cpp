@@ -16,10 +16,8 @@ constexpr uint8_t kPresent = 0x01;
 TBase *TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
-    TXmlKeyword keyword = cls.KeywordUnder(holder);
-    reader.ExpectStartTag(keyword);
-    reader.Next();
-    TBase **fields = reader.Context().Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
+    TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
+    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
     for (int i = 0; i < cls.Fields.Count; ++i) {
         const TField &f = cls.Fields[i];
         bool present = !f.Optional || reader.IsStartTag(f.Class->KeywordUnder(f.Keyword));
@@ -32,7 +30,7 @@ TBase *TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXm
 TBase *TSequenceElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
-    TBase **fields = reader.Context().Arena.AllocateArray<TBase *>(static_cast<size_t>(cls.Fields.Count));
+    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
     for (int i = 0; i < cls.Fields.Count; ++i) {
         const TField &f = cls.Fields[i];
         bool present = !f.Optional || reader.GetByte() != kAbsent;

@@ -8,7 +8,7 @@ namespace {
 
 // The APDU choice of user information, whose octet-string length its holder reads; or null.
 const TChoiceClass *ApduChoice(const TElementClass &cls) {
-    if (cls.FromPduFn != &TChoiceElement::FromPdu) return nullptr;
+    if (cls.ToXmlFn != &TChoiceElement::ToXml) return nullptr;
     const auto *choice = static_cast<const TChoiceClass *>(&cls);
     return choice->Form == TChoiceForm::LengthPrefixed ? choice : nullptr;
 }

@@ -63,8 +63,9 @@ void BERWrap(TByteString &out, uint8_t tag, const TByteString &content);
 
 constexpr TBERRecordClass::TBERRecordClass(std::string_view name, TXmlKeyword keyword, uint8_t tag,
                                            std::initializer_list<TBERField> fields, TBERForm form)
-    : TElementClass{name, keyword, &TBERRecordElement::FromXml, &TBERRecordElement::FromPdu}, Tag(tag),
-      Form(form), Fields(fields) {
+    : TElementClass{name, keyword, &TBERRecordElement::FromXml, &TBERRecordElement::FromPdu,
+                    &CustomToXml<TBERRecordElement>},
+      Tag(tag), Form(form), Fields(fields) {
     for (const TBERField &f : Fields) {
         if (f.Class == nullptr) throw "a field names its class";
         if (form == TBERForm::Choice && !f.Optional) throw "the alternatives of a choice are optional fields";

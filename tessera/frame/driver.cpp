@@ -103,17 +103,19 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
     Guarded(result, kPduToXmlFailed, position, [&] {
         TContext context(memoryLimit);
         TStringWrapper reader(context, pdu, pduLength);
-        TBase *root = nullptr;
+        TXmlWriter writer;
+        // About ten characters of XML per byte; the room grows when a PDU needs more.
+        constexpr int32_t kEstimated = 1 << 20;
+        writer.Output.Reserve(static_cast<size_t>(pduLength < kEstimated ? pduLength : kEstimated) * 10 + 256);
         try {
-            root = T_COSEMpdu.FromPdu(xmlIgnore, reader);
+            T_COSEMpdu.ToXml(xmlIgnore, reader, writer);
         } catch (...) {
-            position = reader.Pos();
+            // A failure of the reading is reported where it stopped; one of the output at position 0.
+            if (!writer.OutOfMemory) position = reader.Pos();
             throw;
         }
-        TXmlWriter writer;
-        // About six characters of XML per byte read; bytes after the APDU do not count.
-        writer.Output.Reserve(static_cast<size_t>(reader.Pos()) * 6 + 64);
-        root->WriteXml(writer);
+        // A failure that only writing found: the PDU was read without one.
+        if (writer.Failed) Throw(writer.Failure);
         // The last line ends without its carriage return and line feed.
         writer.Output.Truncate(writer.Output.Size() >= 2 ? writer.Output.Size() - 2 : 0);
         if (writer.Output.Size() >= INT32_MAX) Throw("XML text longer than 2147483646 bytes");

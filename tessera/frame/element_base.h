@@ -1,19 +1,21 @@
 // The element model's base: TBase, the descriptor of an element class, and the pieces every family
 // shares (the constant table, the node allocator, the custom-class descriptor).
 //
-// Every piece of an APDU is an element: a node derived from TBase that can be built from XML (via
-// TXmlReader) or from the PDU (via TStringWrapper) and can produce either form again (Encode,
-// WriteXml). Nearly every element class is one of eight families, each written once in families/. A
-// class such as T_Integer16 is not code but a constant descriptor naming its family's parameters:
+// Every piece of an APDU is an element. From XML it is built as a node derived from TBase (via
+// TXmlReader), which Encode turns into bytes; from the PDU it is read and written as XML at once
+// (ToXml: from TStringWrapper into TXmlWriter), without a node. Nearly every element class is one of
+// eight families, each written once in families/. A class such as T_Integer16 is not code but a
+// constant descriptor naming its family's parameters:
 //
 //     constexpr TIntegerClass T_Integer16{"T_Integer16", xmlLong, 2};
 //     constexpr TSequenceClass T_CompactArray{"T_CompactArray", xmlCompactArray,
 //         {{&T_TypeDescription, xmlContentDescription}, {&T_OctetString, xmlArrayContent}}};
 //
 // Holders refer to the classes of their children through these descriptors; the family's
-// functions build the nodes. Nodes live in the conversion's arena and are released with it, so a
-// failing constructor leaves nothing behind. A class with operations of its own (the BER records,
-// say) derives its node from TBase and declares a TCustomClass<Node> descriptor.
+// functions build the nodes or write the XML. Nodes live in the conversion's arena and are released
+// with it, so a failing constructor leaves nothing behind. A class with operations of its own (the
+// BER records, say) derives its node from TBase and declares a TCustomClass<Node> descriptor; it
+// builds its node from the PDU too and writes the XML from it.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +42,9 @@ public:
 
     // Appends the element's encoding.
     virtual void Encode(TByteString &out) const = 0;
-    // Writes the element's XML lines.
-    virtual void WriteXml(TXmlWriter &writer) const = 0;
+    // Writes the element's XML lines: the nodes read from a PDU (see TElementClass::FromPdu) do; a
+    // node of a family built from XML has only its encoding and fails with "Internal error".
+    virtual void WriteXml(TXmlWriter &writer) const;
 
     TXmlKeyword Keyword;
 
@@ -50,22 +53,39 @@ protected:
 };
 
 // The descriptor of an element class: its name (every error text of the class begins with it), its
-// own keyword or FromHolder, and its family's two constructors.
+// own keyword or FromHolder, and its family's operations: the XML constructor, the PDU constructor
+// and the PDU-to-XML writer.
 struct TElementClass {
     using TFromXml = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);
     using TFromPdu = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
+    using TToXml = void (*)(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader,
+                            TXmlWriter &writer);
 
     std::string_view Name;
     TXmlKeyword Keyword;
     TFromXml FromXmlFn;
     TFromPdu FromPduFn;
+    TToXml ToXmlFn;
 
     // The XML constructor: builds the element at the reader's current token and leaves the reader on
     // the first token after it. The holder's keyword is used when the class has none of its own.
     TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const { return FromXmlFn(*this, holder, reader); }
-    // The PDU constructor: builds the element from the bytes at the reader's position.
+    // The PDU constructor: builds the element from the bytes at the reader's position (the element of
+    // a family as the XML text it writes, see TXmlTextElement).
     TBase *FromPdu(TXmlKeyword holder, TStringWrapper &reader) const {
         return FromPduFn(*this, holder, reader);
+    }
+    // Reads the element from the bytes at the reader's position and writes its XML lines as it goes,
+    // under the keyword it takes under `holder`. A failure of the reading is thrown; one that only
+    // writing finds (a value without a name, say) is kept by the writer (TXmlWriter::Fail) and the
+    // reading goes on, so that a later reading failure still comes first.
+    void ToXml(TXmlKeyword holder, TStringWrapper &reader, TXmlWriter &writer) const {
+        ToXmlFn(*this, KeywordUnder(holder), reader, writer);
+    }
+    // ToXml under exactly this keyword, whatever the class's own (xmlIgnore: the items of a list
+    // written bare).
+    void ToXmlAs(TXmlKeyword keyword, TStringWrapper &reader, TXmlWriter &writer) const {
+        ToXmlFn(*this, keyword, reader, writer);
     }
     // The keyword an element of this class takes under a holder that passes `holder`.
     constexpr TXmlKeyword KeywordUnder(TXmlKeyword holder) const {
@@ -116,13 +136,37 @@ template <typename T, int N> struct TTable {
     int Count = 0;
 };
 
-// The four operations every element class has: Encode and WriteXml on the node, and the XML and
-// PDU constructors, which a class descriptor names.
+// The four operations every custom element class has: Encode and WriteXml on the node, and the XML
+// and PDU constructors, which a class descriptor names.
 #define TESSERA_ELEMENT_OPERATIONS                                                                           \
     void Encode(TByteString &out) const override;                                                            \
     void WriteXml(TXmlWriter &writer) const override;                                                        \
     static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
     static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
+
+// The operations of a family: Encode on the node, the XML constructor, and ToXml, which reads the
+// bytes and writes the XML without a node (its keyword already resolved, see TElementClass::ToXml).
+#define TESSERA_FAMILY_OPERATIONS                                                                            \
+    void Encode(TByteString &out) const override;                                                            \
+    static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
+    static void ToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader, TXmlWriter &writer);
+
+// The PDU constructor of every family: runs ToXml into a writer of its own and keeps the text.
+TBase *FromPduAsText(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
+
+// The descriptor's operations for a family whose node is Node.
+template <typename Node>
+constexpr TElementClass FamilyClass(std::string_view name, TXmlKeyword keyword) {
+    return TElementClass{name, keyword, &Node::FromXml, &FromPduAsText, &Node::ToXml};
+}
+
+// ToXml of a custom class: builds the node and writes it; a failure of the writing is kept by the
+// writer (see TElementClass::ToXml).
+void NodeToXml(TBase *node, TXmlKeyword keyword, TXmlWriter &writer);
+template <typename Node>
+void CustomToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader, TXmlWriter &writer) {
+    NodeToXml(Node::FromPdu(cls, keyword, reader), keyword, writer);
+}
 
 // ---------------------------------------------------------------------------------------------
 // A class with operations of its own: Node derives from TBase and declares
@@ -130,7 +174,7 @@ template <typename T, int N> struct TTable {
 // build children hold a TDepthGuard for the time they do.
 template <typename Node> struct TCustomClass : TElementClass {
     constexpr TCustomClass(std::string_view name, TXmlKeyword keyword)
-        : TElementClass{name, keyword, &Node::FromXml, &Node::FromPdu} {}
+        : TElementClass{name, keyword, &Node::FromXml, &Node::FromPdu, &CustomToXml<Node>} {}
 };
 
 } // namespace tessera

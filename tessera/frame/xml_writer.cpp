@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace tessera {
 namespace {
@@ -53,7 +54,13 @@ char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
     // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
     // the line's end (overwritten by the next line or cut off).
-    char *p = reinterpret_cast<char *>(Output.Extend(indent + n + 2 + kSlot));
+    char *p;
+    try {
+        p = reinterpret_cast<char *>(Output.Extend(indent + n + 2 + kSlot));
+    } catch (const std::bad_alloc &) {
+        OutOfMemory = true;
+        throw;
+    }
     if (indent <= kSpaces)
         std::memcpy(p, kIndent.data(), kSpaces);
     else

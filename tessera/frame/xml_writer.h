@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tessera/frame/byte_string.h"
@@ -25,9 +26,20 @@ public:
     // WriteAttrTag(k, xmlQty, IntToHexStr(count, d), not closed) with d = 2, 4, 6 or 8 digits.
     void WriteQtyTag(TXmlKeyword k, size_t count);
 
+    // Keeps a failure that only writing finds (a value without a name, say), the first one: the
+    // elements read on, and the conversion fails with it once the whole PDU was read.
+    void Fail(std::string_view text) {
+        if (!Failed) Failure.assign(text);
+        Failed = true;
+    }
+
     // The indentation level; element classes raise and lower it around their children.
     int32_t Level = 0;
     TByteString Output;
+    bool Failed = false;
+    std::string Failure;
+    // Set when the output could not grow (the failure is then the writer's, not the reading's).
+    bool OutOfMemory = false;
 
 private:
     // Appends the indentation and returns where the next n characters go; the line's carriage

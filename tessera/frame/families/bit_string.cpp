@@ -71,7 +71,8 @@ TBase *TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TX
     return node;
 }
 
-TBase *TBitStringElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TBitStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                              TXmlWriter &writer) {
     const auto &cls = static_cast<const TBitStringClass &>(c);
     std::string_view bits;
     if (cls.Length == TLeafLength::Ber) {
@@ -80,17 +81,13 @@ TBase *TBitStringElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TS
         int32_t n = DecodeVarLength(reader);
         bits = BitsText(reader, reader.GetBytes((static_cast<int64_t>(n) + 7) / 8), n);
     }
-    return NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder), cls.Length, bits);
+    writer.WriteAttrTag(keyword, xmlValue, bits, true);
 }
 
 void TBitStringElement::Encode(TByteString &out) const {
     if (Length == TLeafLength::Ber) return EncodeBerBits(out, Bits);
     EncodeVarLength(out, static_cast<int64_t>(Bits.size()));
     PackBits(out, Bits);
-}
-
-void TBitStringElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteAttrTag(Keyword, xmlValue, Bits, true);
 }
 
 } // namespace tessera

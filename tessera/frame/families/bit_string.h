@@ -22,7 +22,7 @@ class TBitStringElement final : public TBase {
 public:
     TBitStringElement(TXmlKeyword keyword, TLeafLength length, std::string_view bits) noexcept
         : TBase(keyword), Length(length), Bits(bits) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     TLeafLength Length;
     std::string_view Bits;
@@ -35,6 +35,6 @@ std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length);
 void EncodeBerBits(TByteString &out, std::string_view bits);
 
 constexpr TBitStringClass::TBitStringClass(std::string_view name, TXmlKeyword keyword, TLeafLength length)
-    : TElementClass{name, keyword, &TBitStringElement::FromXml, &TBitStringElement::FromPdu}, Length(length) {}
+    : TElementClass{FamilyClass<TBitStringElement>(name, keyword)}, Length(length) {}
 
 } // namespace tessera

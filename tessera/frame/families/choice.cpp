@@ -12,13 +12,6 @@ TChoiceElement::TChosen TChoiceElement::ChooseFromXml(const TChoiceClass &cls, T
     return {chosen->Tag, chosen->Class->FromXml(chosen->Keyword, reader)};
 }
 
-TChoiceElement::TChosen TChoiceElement::ChooseFromPdu(const TChoiceClass &cls, TStringWrapper &reader) {
-    uint8_t tag = reader.GetByte();
-    const TAlternative *chosen = cls.ByTag(tag);
-    if (chosen == nullptr) Throw(cls.Name, " : illegal Tag ", tag);
-    return {tag, chosen->Class->FromPdu(chosen->Keyword, reader)};
-}
-
 TBase *TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
@@ -33,11 +26,20 @@ TBase *TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlR
     return node;
 }
 
-TBase *TChoiceElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TChoiceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                           TXmlWriter &writer) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
-    TChosen chosen = ChooseFromPdu(cls, reader);
-    return NewNode<TChoiceElement>(reader, cls, cls.KeywordUnder(holder), chosen.Tag, chosen.Child);
+    uint8_t tag = reader.GetByte();
+    const TAlternative *chosen = cls.ByTag(tag);
+    if (chosen == nullptr) Throw(cls.Name, " : illegal Tag ", tag);
+    if (keyword == xmlIgnore) return chosen->Class->ToXml(chosen->Keyword, reader, writer);
+    writer.WriteStartTag(keyword);
+    {
+        TIndent indent(writer);
+        chosen->Class->ToXml(chosen->Keyword, reader, writer);
+    }
+    writer.WriteStopTag(keyword);
 }
 
 void TChoiceElement::Encode(TByteString &out) const {
@@ -51,19 +53,6 @@ void TChoiceElement::Encode(TByteString &out) const {
     }
     out.Append(Tag);
     Child->Encode(out);
-}
-
-void TChoiceElement::WriteXml(TXmlWriter &writer) const {
-    if (Keyword == xmlIgnore) {
-        Child->WriteXml(writer);
-        return;
-    }
-    writer.WriteStartTag(Keyword);
-    {
-        TIndent indent(writer);
-        Child->WriteXml(writer);
-    }
-    writer.WriteStopTag(Keyword);
 }
 
 } // namespace tessera

@@ -50,12 +50,10 @@ public:
     };
     // Chooses by the current start tag and builds the alternative (the choice's own tags aside).
     static TChosen ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader);
-    // Reads the tag byte and builds the alternative.
-    static TChosen ChooseFromPdu(const TChoiceClass &cls, TStringWrapper &reader);
 
     TChoiceElement(const TChoiceClass &cls, TXmlKeyword keyword, uint8_t tag, TBase *child) noexcept
         : TBase(keyword), Form(cls.Form), Tag(tag), Child(child) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     TChoiceForm Form;
     uint8_t Tag; // the tag byte of the chosen alternative
@@ -64,8 +62,7 @@ public:
 
 constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,
                                      std::initializer_list<TAlternative> alternatives, TChoiceForm form)
-    : TElementClass{name, keyword, &TChoiceElement::FromXml, &TChoiceElement::FromPdu},
-      Alternatives(alternatives), Form(form), TagIndex{}, KeywordIndex{} {
+    : TElementClass{FamilyClass<TChoiceElement>(name, keyword)}, Alternatives(alternatives), Form(form), TagIndex{}, KeywordIndex{} {
     for (auto &i : TagIndex)
         i = kNone;
     for (auto &i : KeywordIndex)

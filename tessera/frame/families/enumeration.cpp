@@ -20,26 +20,23 @@ TBase *TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, 
     Throw(cls.Name, ": illegal element ", value);
 }
 
-TBase *TEnumerationElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TEnumerationElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                TXmlWriter &writer) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     if (cls.Length == TLeafLength::Ber) reader.ExpectByte(1);
     uint8_t value = reader.GetByte();
-    return NewNode<TEnumerationElement>(reader, cls, cls.KeywordUnder(holder), value);
+    for (const TEnumName &n : cls.Names) {
+        if (n.Value == value) {
+            writer.WriteAttrTag(keyword, xmlValue, n.Name, true);
+            return;
+        }
+    }
+    writer.Fail(std::string(cls.Name) + ": case range");
 }
 
 void TEnumerationElement::Encode(TByteString &out) const {
     if (Class.Length == TLeafLength::Ber) out.Append(1);
     out.Append(Value);
-}
-
-void TEnumerationElement::WriteXml(TXmlWriter &writer) const {
-    for (const TEnumName &n : Class.Names) {
-        if (n.Value == Value) {
-            writer.WriteAttrTag(Keyword, xmlValue, n.Name, true);
-            return;
-        }
-    }
-    Throw(Class.Name, ": case range");
 }
 
 } // namespace tessera

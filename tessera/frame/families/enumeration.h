@@ -33,7 +33,7 @@ class TEnumerationElement final : public TBase {
 public:
     TEnumerationElement(const TEnumerationClass &cls, TXmlKeyword keyword, uint8_t value) noexcept
         : TBase(keyword), Class(cls), Value(value) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     const TEnumerationClass &Class;
     uint8_t Value;
@@ -41,15 +41,13 @@ public:
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,
                                                std::initializer_list<TEnumName> names, TLeafLength length)
-    : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
-      Names(names), Length(length) {
+    : TElementClass{FamilyClass<TEnumerationElement>(name, keyword)}, Names(names), Length(length) {
     CheckNames();
 }
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,
                                                const TNames &shared, std::initializer_list<TEnumName> more)
-    : TElementClass{name, keyword, &TEnumerationElement::FromXml, &TEnumerationElement::FromPdu},
-      Names(shared) {
+    : TElementClass{FamilyClass<TEnumerationElement>(name, keyword)}, Names(shared) {
     for (const TEnumName &n : more) {
         if (Names.Count == kMaxNames) throw "too many entries: raise the capacity of the table";
         Names.Entries[Names.Count++] = n;

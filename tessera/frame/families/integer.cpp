@@ -44,22 +44,16 @@ TBase *TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXml
     return node;
 }
 
-TBase *TIntegerElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TIntegerElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                            TXmlWriter &writer) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
     if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width) Throw(cls.Name, ": Illegal data size");
-    uint64_t value = reader.GetUnsigned(cls.Width);
-    return NewNode<TIntegerElement>(reader, cls, cls.KeywordUnder(holder), value);
+    writer.WriteHexValueTag(keyword, reader.GetBytes(cls.Width));
 }
 
 void TIntegerElement::Encode(TByteString &out) const {
     if (Length == TLeafLength::Ber) out.Append(Width);
     AppendBigEndian(out, Value, Width);
-}
-
-void TIntegerElement::WriteXml(TXmlWriter &writer) const {
-    uint8_t bytes[8];
-    StoreBigEndian(bytes, Value, Width);
-    writer.WriteHexValueTag(Keyword, TBytes(bytes, Width));
 }
 
 } // namespace tessera

@@ -20,7 +20,7 @@ class TIntegerElement final : public TBase {
 public:
     TIntegerElement(const TIntegerClass &cls, TXmlKeyword keyword, uint64_t value) noexcept
         : TBase(keyword), Width(static_cast<uint8_t>(cls.Width)), Length(cls.Length), Value(value) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     uint8_t Width;
     TLeafLength Length;
@@ -29,8 +29,7 @@ public:
 
 constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,
                                        TLeafLength length)
-    : TElementClass{name, keyword, &TIntegerElement::FromXml, &TIntegerElement::FromPdu}, Width(width),
-      Length(length) {
+    : TElementClass{FamilyClass<TIntegerElement>(name, keyword)}, Width(width), Length(length) {
     if (width != 1 && width != 2 && width != 4 && width != 8)
         throw "an integer element is 1, 2, 4 or 8 bytes wide";
 }

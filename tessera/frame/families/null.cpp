@@ -13,14 +13,10 @@ TBase *TNullElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlR
     return node;
 }
 
-TBase *TNullElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
-    return NewNode<TNullElement>(reader, cls.KeywordUnder(holder));
+void TNullElement::ToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &, TXmlWriter &writer) {
+    writer.WriteEmptyTag(keyword);
 }
 
 void TNullElement::Encode(TByteString &) const {}
-
-void TNullElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteEmptyTag(Keyword);
-}
 
 } // namespace tessera

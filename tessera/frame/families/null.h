@@ -13,10 +13,10 @@ struct TNullClass : TElementClass {
 class TNullElement final : public TBase {
 public:
     explicit TNullElement(TXmlKeyword keyword) noexcept : TBase(keyword) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 };
 
 constexpr TNullClass::TNullClass(std::string_view name, TXmlKeyword keyword)
-    : TElementClass{name, keyword, &TNullElement::FromXml, &TNullElement::FromPdu} {}
+    : TElementClass{FamilyClass<TNullElement>(name, keyword)} {}
 
 } // namespace tessera

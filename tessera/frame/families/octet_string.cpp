@@ -17,21 +17,17 @@ TBase *TOctetStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, 
     return node;
 }
 
-TBase *TOctetStringElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TOctetStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                TXmlWriter &writer) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     int32_t n = cls.FixedSize == TOctetStringClass::kVariable ? DecodeVarLength(reader) : cls.FixedSize;
-    TBytes bytes = reader.GetBytes(n);
-    return NewNode<TOctetStringElement>(reader, cls, cls.KeywordUnder(holder), bytes);
+    writer.WriteHexValueTag(keyword, reader.GetBytes(n));
 }
 
 void TOctetStringElement::Encode(TByteString &out) const {
     if (Class.FixedSize == TOctetStringClass::kVariable)
         EncodeVarLength(out, static_cast<int64_t>(Bytes.size()));
     out.Append(Bytes.data(), Bytes.size());
-}
-
-void TOctetStringElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteHexValueTag(Keyword, Bytes);
 }
 
 } // namespace tessera

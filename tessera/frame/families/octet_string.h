@@ -17,15 +17,14 @@ class TOctetStringElement final : public TBase {
 public:
     TOctetStringElement(const TOctetStringClass &cls, TXmlKeyword keyword, TBytes bytes) noexcept
         : TBase(keyword), Class(cls), Bytes(bytes) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     const TOctetStringClass &Class;
     TBytes Bytes;
 };
 
 constexpr TOctetStringClass::TOctetStringClass(std::string_view name, TXmlKeyword keyword, int fixedSize)
-    : TElementClass{name, keyword, &TOctetStringElement::FromXml, &TOctetStringElement::FromPdu},
-      FixedSize(fixedSize) {
+    : TElementClass{FamilyClass<TOctetStringElement>(name, keyword)}, FixedSize(fixedSize) {
     if (fixedSize < kVariable) throw "an octet string has a fixed size or kVariable";
 }
 

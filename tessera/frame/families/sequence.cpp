@@ -27,16 +27,17 @@ TBase *TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXm
     return NewNode<TSequenceElement>(reader, cls, keyword, fields);
 }
 
-TBase *TSequenceElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TSequenceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                             TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
-    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
-    for (int i = 0; i < cls.Fields.Count; ++i) {
-        const TField &f = cls.Fields[i];
-        bool present = !f.Optional || reader.GetByte() != kAbsent;
-        fields[i] = present ? f.Class->FromPdu(f.Keyword, reader) : nullptr;
+    writer.WriteStartTag(keyword);
+    {
+        TIndent indent(writer);
+        for (const TField &f : cls.Fields)
+            if (!f.Optional || reader.GetByte() != kAbsent) f.Class->ToXml(f.Keyword, reader, writer);
     }
-    return NewNode<TSequenceElement>(reader, cls, cls.KeywordUnder(holder), fields);
+    writer.WriteStopTag(keyword);
 }
 
 void TSequenceElement::Encode(TByteString &out) const {
@@ -54,10 +55,6 @@ void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *field
             if (fields[i] != nullptr) fields[i]->WriteXml(writer);
     }
     writer.WriteStopTag(keyword);
-}
-
-void TSequenceElement::WriteXml(TXmlWriter &writer) const {
-    WriteFieldsXml(writer, Keyword, Fields, Class.Fields.Count);
 }
 
 } // namespace tessera

@@ -24,7 +24,7 @@ class TSequenceElement final : public TBase {
 public:
     TSequenceElement(const TSequenceClass &cls, TXmlKeyword keyword, TBase **fields) noexcept
         : TBase(keyword), Class(cls), Fields(fields) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     const TSequenceClass &Class;
     TBase **Fields; // one per field of the class; null for an absent optional field
@@ -36,7 +36,7 @@ void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *field
 
 constexpr TSequenceClass::TSequenceClass(std::string_view name, TXmlKeyword keyword,
                                          std::initializer_list<TField> fields)
-    : TElementClass{name, keyword, &TSequenceElement::FromXml, &TSequenceElement::FromPdu}, Fields(fields) {
+    : TElementClass{FamilyClass<TSequenceElement>(name, keyword)}, Fields(fields) {
     for (const TField &f : Fields)
         if (f.Class == nullptr) throw "a field names its class";
 }

@@ -59,29 +59,24 @@ TBase *TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, T
     return node;
 }
 
-TBase *TSequenceOfElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {
+void TSequenceOfElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                               TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     int32_t n = DecodeVarLength(reader);
-    auto *node = NewNode<TSequenceOfElement>(reader, cls, cls.KeywordUnder(holder));
-    TArena &arena = reader.Context().Arena;
-    size_t capacity = InitialCapacity(n, reader.Remaining() + 1);
-    node->Items.Reserve(arena, capacity);
-    if (const TChoiceClass *choice = BareChoiceItems(cls)) {
-        // The item keyword only names items that are never written under it.
-        node->ChoiceItems = true;
-        node->Tags.Reserve(arena, capacity);
-        for (int32_t i = 0; i < n; ++i) {
-            TDepthGuard itemLevel(reader.Context());
-            TChoiceElement::TChosen item = TChoiceElement::ChooseFromPdu(*choice, reader);
-            node->Tags.Push(arena, item.Tag);
-            node->Items.Push(arena, item.Child);
+    writer.WriteQtyTag(keyword, static_cast<size_t>(n));
+    {
+        TIndent indent(writer);
+        // An item written bare is its alternative alone (a choice) or its element without a name.
+        if (cls.Written == TItemNames::Bare) {
+            for (int32_t i = 0; i < n; ++i)
+                cls.Item->ToXmlAs(xmlIgnore, reader, writer);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                cls.Item->ToXml(cls.ItemKeywordPdu, reader, writer);
         }
-    } else {
-        for (int32_t i = 0; i < n; ++i)
-            node->Items.Push(arena, cls.Item->FromPdu(cls.ItemKeywordPdu, reader));
     }
-    return node;
+    writer.WriteStopTag(keyword);
 }
 
 void TSequenceOfElement::Encode(TByteString &out) const {
@@ -91,19 +86,6 @@ void TSequenceOfElement::Encode(TByteString &out) const {
         if (ChoiceItems) out.Append(*tag++);
         item->Encode(out);
     }
-}
-
-void TSequenceOfElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteQtyTag(Keyword, Items.size());
-    {
-        TIndent indent(writer);
-        for (TBase *item : Items) {
-            // A choice item written bare is its alternative alone.
-            if (Class.Written == TItemNames::Bare && !ChoiceItems) item->Keyword = xmlIgnore;
-            item->WriteXml(writer);
-        }
-    }
-    writer.WriteStopTag(Keyword);
 }
 
 } // namespace tessera

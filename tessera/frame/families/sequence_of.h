@@ -26,7 +26,7 @@ class TSequenceOfElement final : public TBase {
 public:
     TSequenceOfElement(const TSequenceOfClass &cls, TXmlKeyword keyword) noexcept
         : TBase(keyword), Class(cls) {}
-    TESSERA_ELEMENT_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS
 
     const TSequenceOfClass &Class;
     // The items. A list whose items are plain choices written bare (the arrays and structures of
@@ -40,7 +40,7 @@ public:
 constexpr TSequenceOfClass::TSequenceOfClass(std::string_view name, TXmlKeyword keyword,
                                              const TElementClass *item, TXmlKeyword itemKeywordXml,
                                              TXmlKeyword itemKeywordPdu, TItemNames written)
-    : TElementClass{name, keyword, &TSequenceOfElement::FromXml, &TSequenceOfElement::FromPdu}, Item(item),
+    : TElementClass{FamilyClass<TSequenceOfElement>(name, keyword)}, Item(item),
       ItemKeywordXml(itemKeywordXml), ItemKeywordPdu(itemKeywordPdu), Written(written) {
     if (item == nullptr) throw "a sequence-of element names its item class";
 }

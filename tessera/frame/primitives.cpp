@@ -3,6 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tessera/frame/exception.h"
 #include "tessera/frame/string_wrapper.h"
@@ -117,27 +120,53 @@ int32_t HexToInt(std::string_view text) {
     return static_cast<int32_t>(v);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The sixteen digits of the eight bytes in the low half of v, high nibble first.
+inline __m128i HexDigits(__m128i v) noexcept {
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), mask), _mm_and_si128(v, mask));
+    // A nibble above 9 gets the 7 that leads from ':' to 'A'.
+    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+}
+
+inline __m128i LoadFour(const uint8_t *p) noexcept {
+    uint32_t four;
+    std::memcpy(&four, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int>(four));
+}
+
+} // namespace
+
 void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
-    size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Four bytes at a time: each byte's nibbles spread to two bytes of a word, high nibble first,
-        // then turned into digits together (a nibble above 9 gets the 7 that leads from ':' to 'A').
-        constexpr uint64_t kOnes = 0x0101010101010101u;
-        for (; i + 4 <= n; i += 4) {
-            uint32_t four;
-            std::memcpy(&four, bytes + i, 4);
-            uint64_t y = four;
-            y = (y | y << 16) & 0x0000FFFF0000FFFFu;
-            y = (y | y << 8) & 0x00FF00FF00FF00FFu;
-            uint64_t nibbles = (y >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (y & 0x0F0F0F0F0F0F0F0Fu) << 8;
-            uint64_t letters = ((nibbles + 6 * kOnes) >> 4) & kOnes;
-            uint64_t digits = nibbles + '0' * kOnes + 7 * letters;
-            std::memcpy(out + 2 * i, &digits, 8);
-        }
+    if (n >= 8) {
+        // Eight bytes at a time; a rest is done with the last eight, overlapping what came before.
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i),
+                             HexDigits(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + i))));
+        if (i != n)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * n - 16),
+                             HexDigits(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + n - 8))));
+        return;
     }
-    for (; i < n; ++i)
+    if (n >= 4) {
+        // The first four and the last four, which overlap below eight.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * n - 8), HexDigits(LoadFour(bytes + n - 4)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), HexDigits(LoadFour(bytes)));
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
         std::memcpy(out + 2 * i, &kHexPairs[2 * bytes[i]], 2);
 }
+#else
+void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out + 2 * i, &kHexPairs[2 * bytes[i]], 2);
+}
+#endif
 
 std::string ByteStrToHexStr(TBytes bytes) {
     std::string s(2 * bytes.size(), '\0');

@@ -50,7 +50,7 @@ inline char *PutOpen(char *p, TXmlKeyword k) {
 
 } // namespace
 
-char *TXmlWriter::BeginLine(size_t n) {
+inline char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
     // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
     // the line's end (overwritten by the next line or cut off).
@@ -100,7 +100,8 @@ void TXmlWriter::WriteEmptyTag(TXmlKeyword k) {
 
 // Writes the line of an attribute tag except the value, and says where the value goes; the tail
 // after the value is written by WriteAttrTagTail.
-char *TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed) {
+inline char *TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength,
+                                                bool closed) {
     std::string_view attr = XmlName(attribute);
     size_t tail = closed ? 4 : 2; // "\" />" or "\">"
     char *p = PutOpen(BeginLine(1 + XmlName(k).size() + 1 + attr.size() + 2 + valueLength + tail), k);
@@ -116,7 +117,7 @@ char *TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t 
     return p;
 }
 
-void TXmlWriter::WriteAttrTagTail(char *p, bool closed) {
+inline void TXmlWriter::WriteAttrTagTail(char *p, bool closed) {
     if (closed) {
         std::memcpy(p, "\" />\r\n", 6);
     } else {

@@ -202,3 +202,19 @@ TEST(Hex, FixedWidthValue) {
         EXPECT_EQ(v, 7u); // untouched by every refusal
     }
 }
+
+// Every length around the sixteen-digit blocks (and their overlapping last block), in and out of
+// buffers of exactly that size, against snprintf.
+TEST(Hex, EveryLengthAroundTheBlocks) {
+    for (size_t length = 0; length <= 40; ++length) {
+        std::vector<uint8_t> bytes(length);
+        std::string expected;
+        for (size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 37 + 11 + length);
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+            expected += pair;
+        }
+        ASSERT_EQ(ByteStrToHexStr(TBytes(bytes.data(), length)), expected) << length;
+    }
+}

@@ -7,11 +7,13 @@
 namespace tessera {
 
 TStringWrapper::TStringWrapper(TContext &context, const uint8_t *data, int32_t size) : Owner(context) {
-    uint8_t *copy = nullptr;
-    try {
-        copy = context.Arena.AllocateArray<uint8_t>(size > 0 ? static_cast<size_t>(size) : 1);
-    } catch (const std::bad_alloc &) {
-        Throw("TStringWrapper: malloc failed, DataSize=", size);
+    uint8_t *copy = Short;
+    if (size > kShort) {
+        try {
+            copy = context.Arena.AllocateArray<uint8_t>(static_cast<size_t>(size));
+        } catch (const std::bad_alloc &) {
+            Throw("TStringWrapper: malloc failed, DataSize=", size);
+        }
     }
     if (size > 0) std::memcpy(copy, data, static_cast<size_t>(size));
     Data = copy;

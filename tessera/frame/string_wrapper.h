@@ -1,5 +1,6 @@
 // TStringWrapper: the byte reader over the PDU of one conversion. It reads its own copy of the
-// input, one byte at a time, and never steps back.
+// input, one byte at a time, and never steps back. A short PDU (a request, say) is copied into the
+// reader itself, a longer one into the conversion's memory.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,9 @@ namespace tessera {
 
 class TStringWrapper {
 public:
-    // Copies size bytes from data into the conversion's memory; a copy that cannot be allocated
-    // fails with "TStringWrapper: malloc failed, DataSize=<size>".
+    // Copies size bytes from data (beyond kShort of them into the conversion's memory); a copy that
+    // cannot be allocated fails with "TStringWrapper: malloc failed, DataSize=<size>".
+    static constexpr int32_t kShort = 32;
     TStringWrapper(TContext &context, const uint8_t *data, int32_t size);
 
     int32_t Pos() const noexcept { return Position; }
@@ -62,6 +64,7 @@ private:
     [[noreturn]] static void NoMoreBytes();
 
     TContext &Owner;
+    uint8_t Short[kShort];
     const uint8_t *Data = nullptr;
     int32_t Position = 0;
     int32_t Length = 0;

@@ -44,15 +44,6 @@ public:
         return bytes;
     }
 
-    // Width bytes (1 to 8), most significant first, as one unsigned number.
-    uint64_t GetUnsigned(int width) {
-        TBytes b = GetBytes(width);
-        uint64_t v = 0;
-        for (uint8_t byte : b)
-            v = v << 8 | byte;
-        return v;
-    }
-
     // The bytes read since the reader stood at `start`.
     TBytes BytesSince(int32_t start) const noexcept {
         return TBytes(Data + start, static_cast<size_t>(Position - start));

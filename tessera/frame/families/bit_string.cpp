@@ -1,4 +1,4 @@
-// The bit-string element family: its constructors, Encode and WriteXml.
+// The bit-string element family: its XML constructor, Encode and ToXml.
 #include "tessera/frame/element.h"
 
 #include <cstdint>

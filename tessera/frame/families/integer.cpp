@@ -1,4 +1,4 @@
-// The integer element family: its constructors, Encode and WriteXml.
+// The integer element family: its XML constructor, Encode and ToXml.
 #include "tessera/frame/element.h"
 
 #include <bit>

@@ -1,4 +1,4 @@
-// The octet-string element family: its constructors, Encode and WriteXml.
+// The octet-string element family: its XML constructor, Encode and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"

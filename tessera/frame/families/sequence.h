@@ -31,7 +31,7 @@ public:
 };
 
 // Writes the start tag of the keyword, the present fields one level deeper, and the stop tag: the XML
-// of every element made of fields.
+// of a node made of fields read from a PDU (the BER records).
 void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count);
 
 constexpr TSequenceClass::TSequenceClass(std::string_view name, TXmlKeyword keyword,

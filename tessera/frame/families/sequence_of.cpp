@@ -1,4 +1,4 @@
-// The sequence-of element family: its constructors, Encode and WriteXml.
+// The sequence-of element family: its XML constructor, Encode and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"

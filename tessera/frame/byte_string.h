@@ -24,6 +24,8 @@ public:
         return Bytes + Length;
     }
     void Commit(size_t n) noexcept { Length += n; }
+    // How many bytes fit before the string must grow.
+    size_t Room() const noexcept { return Capacity - Length; }
 
     void Append(uint8_t b) {
         if (Length == Capacity) GrowFor(1);

@@ -3,9 +3,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "tessera/frame/exception.h"
 #include "tessera/frame/string_wrapper.h"
@@ -18,16 +15,6 @@ constexpr uint8_t kBad = 0xFF;
 constexpr const std::array<uint8_t, 256> &kHexValue = detail::kHexDigit;
 
 constexpr char kDigits[] = "0123456789ABCDEF";
-
-// The two digits of every byte, side by side.
-constexpr std::array<char, 512> kHexPairs = [] {
-    std::array<char, 512> t{};
-    for (int b = 0; b < 256; ++b) {
-        t[2 * b] = kDigits[b >> 4];
-        t[2 * b + 1] = kDigits[b & 15];
-    }
-    return t;
-}();
 
 [[noreturn]] void IllegalHexCharacter() {
     Throw("HexStrToByteStr: Illegal character");
@@ -119,54 +106,6 @@ int32_t HexToInt(std::string_view text) {
     }
     return static_cast<int32_t>(v);
 }
-
-#if defined(__SSE2__)
-namespace {
-
-// The sixteen digits of the eight bytes in the low half of v, high nibble first.
-inline __m128i HexDigits(__m128i v) noexcept {
-    const __m128i mask = _mm_set1_epi8(0x0F);
-    __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), mask), _mm_and_si128(v, mask));
-    // A nibble above 9 gets the 7 that leads from ':' to 'A'.
-    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
-}
-
-inline __m128i LoadFour(const uint8_t *p) noexcept {
-    uint32_t four;
-    std::memcpy(&four, p, 4);
-    return _mm_cvtsi32_si128(static_cast<int>(four));
-}
-
-} // namespace
-
-void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
-    if (n >= 8) {
-        // Eight bytes at a time; a rest is done with the last eight, overlapping what came before.
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i),
-                             HexDigits(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + i))));
-        if (i != n)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * n - 16),
-                             HexDigits(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + n - 8))));
-        return;
-    }
-    if (n >= 4) {
-        // The first four and the last four, which overlap below eight.
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * n - 8), HexDigits(LoadFour(bytes + n - 4)));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), HexDigits(LoadFour(bytes)));
-        return;
-    }
-    for (size_t i = 0; i < n; ++i)
-        std::memcpy(out + 2 * i, &kHexPairs[2 * bytes[i]], 2);
-}
-#else
-void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
-    for (size_t i = 0; i < n; ++i)
-        std::memcpy(out + 2 * i, &kHexPairs[2 * bytes[i]], 2);
-}
-#endif
 
 std::string ByteStrToHexStr(TBytes bytes) {
     std::string s(2 * bytes.size(), '\0');

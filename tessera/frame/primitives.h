@@ -14,6 +14,10 @@
 #include "tessera/frame/arena.h"
 #include "tessera/frame/byte_string.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessera {
 
 using TBytes = std::span<const uint8_t>;
@@ -120,8 +124,64 @@ TBytes HexStrToByteStr(std::string_view text, TArena &arena);
 // any character other than 0-9, A-F fails with "HexToInt: illegal character".
 int32_t HexToInt(std::string_view text);
 
+namespace detail {
+// The two digits of every byte, side by side.
+inline constexpr std::array<char, 512> kHexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[2 * b] = digits[b >> 4];
+        t[2 * b + 1] = digits[b & 15];
+    }
+    return t;
+}();
+
+#if defined(__SSE2__)
+// The sixteen digits of the eight bytes at p (four with LoadFour), high nibble first.
+inline __m128i HexDigits(__m128i v) noexcept {
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), mask), _mm_and_si128(v, mask));
+    // A nibble above 9 gets the 7 that leads from ':' to 'A'.
+    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+}
+inline __m128i LoadEight(const uint8_t *p) noexcept {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+}
+inline __m128i LoadFour(const uint8_t *p) noexcept {
+    uint32_t four;
+    std::memcpy(&four, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int>(four));
+}
+#endif
+} // namespace detail
+
 // Two upper-case hexadecimal digits per byte, high nibble first, no separator: writes 2n chars.
-void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept;
+[[gnu::always_inline]] inline void ByteStrToHex(const uint8_t *bytes, size_t n, char *out) noexcept {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight bytes at a time; a rest is done with the last eight, overlapping what came before.
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), detail::HexDigits(detail::LoadEight(bytes + i)));
+        if (i != n)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * n - 16),
+                             detail::HexDigits(detail::LoadEight(bytes + n - 8)));
+        return;
+    }
+    if (n >= 4) {
+        // The first four and the last four, which overlap below eight.
+        if (n > 4)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * n - 8),
+                             detail::HexDigits(detail::LoadFour(bytes + n - 4)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), detail::HexDigits(detail::LoadFour(bytes)));
+        return;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out + 2 * i, &detail::kHexPairs[2 * bytes[i]], 2);
+}
+
 std::string ByteStrToHexStr(TBytes bytes);
 
 // Exactly n upper-case digits from the low-order end of the value; n < 1 gives the empty text.

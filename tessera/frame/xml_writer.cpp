@@ -53,20 +53,31 @@ inline char *PutOpen(char *p, TXmlKeyword k) {
 inline char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
     // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
-    // the line's end (overwritten by the next line or cut off).
-    char *p;
+    // the line's end (overwritten by the next line or cut off); the spaces are copied a block at a
+    // time, which the same room covers.
+    size_t room = indent + n + 2 + kSlot;
+    if (room > Output.Room()) {
+        Wanted = room;
+        return nullptr;
+    }
+    char *p = reinterpret_cast<char *>(Output.Data() + Output.Size());
+    std::memcpy(p, kIndent.data(), kSpaces);
+    if (indent > kSpaces) {
+        for (size_t i = kSpaces; i < indent; i += kSpaces)
+            std::memcpy(p + i, kIndent.data(), kSpaces);
+    }
+    Output.Commit(indent + n + 2);
+    return p + indent;
+}
+
+template <auto Write, typename... A> [[gnu::noinline]] void TXmlWriter::GrowThen(A... args) {
     try {
-        p = reinterpret_cast<char *>(Output.Extend(indent + n + 2 + kSlot));
+        Output.Reserve(Output.Size() + Wanted);
     } catch (const std::bad_alloc &) {
         OutOfMemory = true;
         throw;
     }
-    if (indent <= kSpaces)
-        std::memcpy(p, kIndent.data(), kSpaces);
-    else
-        std::memset(p, ' ', indent);
-    Output.Commit(indent + n + 2);
-    return p + indent;
+    (this->*Write)(args...);
 }
 
 // Ends a line begun by BeginLine(n) at q, which stands n characters after where it began.
@@ -75,17 +86,22 @@ inline void EndLine(char *q) {
 }
 
 void TXmlWriter::WriteLine(std::string_view line) {
-    EndLine(Put(BeginLine(line.size()), line));
+    char *p = BeginLine(line.size());
+    if (p == nullptr) return GrowThen<&TXmlWriter::WriteLine>(line);
+    EndLine(Put(p, line));
 }
 
 void TXmlWriter::WriteStartTag(TXmlKeyword k) {
-    char *p = PutOpen(BeginLine(XmlName(k).size() + 2), k);
+    char *p = BeginLine(XmlName(k).size() + 2);
+    if (p == nullptr) return GrowThen<&TXmlWriter::WriteStartTag>(k);
+    p = PutOpen(p, k);
     *p++ = '>';
     EndLine(p);
 }
 
 void TXmlWriter::WriteStopTag(TXmlKeyword k) {
     char *line = BeginLine(XmlName(k).size() + 3);
+    if (line == nullptr) return GrowThen<&TXmlWriter::WriteStopTag>(k);
     char *p = PutOpen(line + 1, k);
     std::memcpy(line, "</", 2);
     *p++ = '>';
@@ -93,18 +109,22 @@ void TXmlWriter::WriteStopTag(TXmlKeyword k) {
 }
 
 void TXmlWriter::WriteEmptyTag(TXmlKeyword k) {
-    char *p = PutOpen(BeginLine(XmlName(k).size() + 4), k);
+    char *p = BeginLine(XmlName(k).size() + 4);
+    if (p == nullptr) return GrowThen<&TXmlWriter::WriteEmptyTag>(k);
+    p = PutOpen(p, k);
     std::memcpy(p, " />", 3);
     EndLine(p + 3);
 }
 
-// Writes the line of an attribute tag except the value, and says where the value goes; the tail
-// after the value is written by WriteAttrTagTail.
+// Writes the line of an attribute tag except the value, and says where the value goes (null as
+// BeginLine); the tail after the value is written by WriteAttrTagTail.
 inline char *TXmlWriter::WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength,
                                                 bool closed) {
     std::string_view attr = XmlName(attribute);
     size_t tail = closed ? 4 : 2; // "\" />" or "\">"
-    char *p = PutOpen(BeginLine(1 + XmlName(k).size() + 1 + attr.size() + 2 + valueLength + tail), k);
+    char *p = BeginLine(1 + XmlName(k).size() + 1 + attr.size() + 2 + valueLength + tail);
+    if (p == nullptr) return nullptr;
+    p = PutOpen(p, k);
     *p++ = ' ';
     if (attribute == xmlValue) {
         std::memcpy(p, "Value=\"", 7);
@@ -127,11 +147,13 @@ inline void TXmlWriter::WriteAttrTagTail(char *p, bool closed) {
 
 void TXmlWriter::WriteAttrTag(TXmlKeyword k, TXmlKeyword attribute, std::string_view value, bool closed) {
     char *v = WriteAttrTagHead(k, attribute, value.size(), closed);
+    if (v == nullptr) return GrowThen<&TXmlWriter::WriteAttrTag>(k, attribute, value, closed);
     WriteAttrTagTail(Put(v, value), closed);
 }
 
 void TXmlWriter::WriteHexValueTag(TXmlKeyword k, TBytes bytes) {
     char *v = WriteAttrTagHead(k, xmlValue, 2 * bytes.size(), true);
+    if (v == nullptr) return GrowThen<&TXmlWriter::WriteHexValueTag>(k, bytes);
     ByteStrToHex(bytes.data(), bytes.size(), v);
     WriteAttrTagTail(v + 2 * bytes.size(), true);
 }
@@ -139,6 +161,7 @@ void TXmlWriter::WriteHexValueTag(TXmlKeyword k, TBytes bytes) {
 void TXmlWriter::WriteQtyTag(TXmlKeyword k, size_t count) {
     int digits = count < 0x100 ? 2 : count < 0x10000 ? 4 : count < 0x1000000 ? 6 : 8;
     char *v = WriteAttrTagHead(k, xmlQty, static_cast<size_t>(digits), false);
+    if (v == nullptr) return GrowThen<&TXmlWriter::WriteQtyTag>(k, count);
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int i = digits - 1; i >= 0; --i, count >>= 4)
         v[i] = kDigits[count & 15];

@@ -43,10 +43,17 @@ public:
 
 private:
     // Appends the indentation and returns where the next n characters go; the line's carriage
-    // return and line feed follow them. Past them lies room that a line may scribble on.
+    // return and line feed follow them. Past them lies room that a line may scribble on. Null when
+    // the output has no room for all that (the room it needs is then in Wanted): the line's writer
+    // hands over to GrowThen, which makes the room and writes the line again.
     char *BeginLine(size_t n);
     char *WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed);
     static void WriteAttrTagTail(char *p, bool closed);
+    // Makes the room BeginLine wanted, then runs Write(args...): the rare way of a line, kept out of
+    // the line writers so that they call nothing on their usual way.
+    template <auto Write, typename... A> void GrowThen(A... args);
+
+    size_t Wanted = 0;
 };
 
 // Raises the writer's level for the lifetime of the object.

@@ -26,20 +26,37 @@ TBase *TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlR
     return node;
 }
 
+namespace {
+
+[[noreturn]] void IllegalTag(const TChoiceClass &cls, uint8_t tag) {
+    Throw(cls.Name, " : illegal Tag ", tag);
+}
+
+// The alternative between the start and stop tag of the choice's keyword: out of the choice's own
+// function, which thereby stays small for the bare choices (the items of the Data lists).
+[[gnu::noinline]] void WriteWrapped(TXmlKeyword keyword, const TAlternative &chosen, TStringWrapper &reader,
+                                    TXmlWriter &writer) {
+    writer.WriteStartTag(keyword);
+    {
+        TIndent indent(writer);
+        chosen.Class->ToXml(chosen.Keyword, reader, writer);
+    }
+    writer.WriteStopTag(keyword);
+}
+
+} // namespace
+
 void TChoiceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
                            TXmlWriter &writer) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     uint8_t tag = reader.GetByte();
     const TAlternative *chosen = cls.ByTag(tag);
-    if (chosen == nullptr) Throw(cls.Name, " : illegal Tag ", tag);
-    if (keyword == xmlIgnore) return chosen->Class->ToXml(chosen->Keyword, reader, writer);
-    writer.WriteStartTag(keyword);
-    {
-        TIndent indent(writer);
+    if (chosen == nullptr) IllegalTag(cls, tag);
+    if (keyword == xmlIgnore)
         chosen->Class->ToXml(chosen->Keyword, reader, writer);
-    }
-    writer.WriteStopTag(keyword);
+    else
+        WriteWrapped(keyword, *chosen, reader, writer);
 }
 
 void TChoiceElement::Encode(TByteString &out) const {

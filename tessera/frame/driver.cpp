@@ -106,7 +106,8 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
         TXmlWriter writer;
         // About ten characters of XML per byte; the room grows when a PDU needs more.
         constexpr int32_t kEstimated = 1 << 20;
-        writer.Output.Reserve(static_cast<size_t>(pduLength < kEstimated ? pduLength : kEstimated) * 10 + 256);
+        const int32_t estimated = pduLength < kEstimated ? pduLength : kEstimated;
+        writer.Output.Reserve(static_cast<size_t>(estimated) * 10 + 256);
         try {
             T_COSEMpdu.ToXml(xmlIgnore, reader, writer);
         } catch (...) {

@@ -149,7 +149,8 @@ template <typename T, int N> struct TTable {
 #define TESSERA_FAMILY_OPERATIONS                                                                            \
     void Encode(TByteString &out) const override;                                                            \
     static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
-    static void ToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader, TXmlWriter &writer);
+    static void ToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader,                 \
+                      TXmlWriter &writer);
 
 // The PDU constructor of every family: runs ToXml into a writer of its own and keeps the text.
 TBase *FromPduAsText(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);

@@ -163,7 +163,8 @@ inline __m128i LoadFour(const uint8_t *p) noexcept {
         // Eight bytes at a time; a rest is done with the last eight, overlapping what came before.
         size_t i = 0;
         for (; i + 8 <= n; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), detail::HexDigits(detail::LoadEight(bytes + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i),
+                             detail::HexDigits(detail::LoadEight(bytes + i)));
         if (i != n)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * n - 16),
                              detail::HexDigits(detail::LoadEight(bytes + n - 8)));

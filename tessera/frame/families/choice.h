@@ -62,7 +62,8 @@ public:
 
 constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,
                                      std::initializer_list<TAlternative> alternatives, TChoiceForm form)
-    : TElementClass{FamilyClass<TChoiceElement>(name, keyword)}, Alternatives(alternatives), Form(form), TagIndex{}, KeywordIndex{} {
+    : TElementClass{FamilyClass<TChoiceElement>(name, keyword)}, Alternatives(alternatives), Form(form),
+      TagIndex{}, KeywordIndex{} {
     for (auto &i : TagIndex)
         i = kNone;
     for (auto &i : KeywordIndex)

@@ -85,6 +85,17 @@ inline void EndLine(char *q) {
     std::memcpy(q, "\r\n", 2);
 }
 
+void TXmlWriter::Fail(std::string_view text, std::string_view more) {
+    if (Failed) return;
+    try {
+        Failure.assign(text).append(more);
+    } catch (const std::bad_alloc &) {
+        OutOfMemory = true; // the conversion fails with "Out of memory" at position 0 as the text would
+        throw;
+    }
+    Failed = true;
+}
+
 void TXmlWriter::WriteLine(std::string_view line) {
     char *p = BeginLine(line.size());
     if (p == nullptr) return GrowThen<&TXmlWriter::WriteLine>(line);

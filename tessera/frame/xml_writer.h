@@ -27,11 +27,9 @@ public:
     void WriteQtyTag(TXmlKeyword k, size_t count);
 
     // Keeps a failure that only writing finds (a value without a name, say), the first one: the
-    // elements read on, and the conversion fails with it once the whole PDU was read.
-    void Fail(std::string_view text) {
-        if (!Failed) Failure.assign(text);
-        Failed = true;
-    }
+    // elements read on, and the conversion fails with it once the whole PDU was read. Its text is
+    // `text` followed by `more`.
+    void Fail(std::string_view text, std::string_view more = {});
 
     // The indentation level; element classes raise and lower it around their children.
     int32_t Level = 0;

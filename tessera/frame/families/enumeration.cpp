@@ -31,7 +31,7 @@ void TEnumerationElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TSt
             return;
         }
     }
-    writer.Fail(std::string(cls.Name) + ": case range");
+    writer.Fail(cls.Name, ": case range");
 }
 
 void TEnumerationElement::Encode(TByteString &out) const {

@@ -76,10 +76,10 @@ private:
         if (++polls_ > kMaxPollsWithoutIFrame) throw SextantException("Poll limit exceeded");
     }
 
-    void Evaluate(std::span<const uint8_t> answer) {
+    void Evaluate(const ReceivedFrame &answer) {
         FrameView frame;
         try {
-            frame = ParseFrameInPlace(answer);
+            frame = ParseFrameInPlace(answer.Bytes, answer.Check);
         } catch (const SextantException &) {
             NoAnswer();
             return;

@@ -46,6 +46,14 @@ inline constexpr uint16_t FcsUpdate(uint16_t reg, uint8_t byte) {
 // register over everything between the flags accepts the frame when it ends on this value.
 inline constexpr uint16_t kFcsGood = 0xF0B8;
 
+// The register after eight bytes, starting from reg: one table step per byte, none of them waiting for
+// the one before.
+inline uint16_t FcsStep8(uint16_t reg, const uint8_t *d) {
+    const auto &t = kFcsSlices;
+    return static_cast<uint16_t>(t[7][(reg ^ d[0]) & 0xFF] ^ t[6][(reg >> 8) ^ d[1]] ^ t[5][d[2]] ^ t[4][d[3]] ^
+                                 t[3][d[4]] ^ t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
+}
+
 // The register after the bytes, starting from reg (not complemented); eight bytes at a time.
 uint16_t FcsRun(uint16_t reg, const uint8_t *data, size_t count);
 

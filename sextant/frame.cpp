@@ -1,6 +1,7 @@
 #include "sextant/frame.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "sextant/exception.h"
@@ -161,7 +162,8 @@ void EncodeFrame(const HdlcFrame &frame, std::vector<uint8_t> &out) {
 
 namespace {
 
-FrameView Parse(const uint8_t *bytes, size_t count) {
+// `check`: the FCS register over the bytes between the flags when the receiver has run it already.
+FrameView Parse(const uint8_t *bytes, size_t count, std::optional<uint16_t> check) {
     if (count < 3) throw SextantException("Illegal length " + std::to_string(count));
     if (bytes[0] != kFlag) throw SextantException("Illegal opening flag");
     if ((bytes[1] & 0xF0) != 0xA0) throw SextantException("Illegal frame type");
@@ -181,7 +183,8 @@ FrameView Parse(const uint8_t *bytes, size_t count) {
     size_t closing = control + 3;
     if (count > control + 5) {
         frame.Information = {bytes + control + 3, bytes + count - 3};
-        if (FcsRun(kFcsPreset, bytes + 1, count - 2) != kFcsGood) throw SextantException("Illegal FCS");
+        if ((check ? *check : FcsRun(kFcsPreset, bytes + 1, count - 2)) != kFcsGood)
+            throw SextantException("Illegal FCS");
         closing = count - 1;
     }
     if (bytes[closing] != kFlag || bytes[count - 1] != kFlag) throw SextantException("Illegal closing flag");
@@ -191,7 +194,7 @@ FrameView Parse(const uint8_t *bytes, size_t count) {
 } // namespace
 
 HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
-    const FrameView view = Parse(bytes, count);
+    const FrameView view = Parse(bytes, count, std::nullopt);
     HdlcFrame frame;
     static_cast<FrameHeader &>(frame) = view;
     frame.Information.assign(view.Information.begin(), view.Information.end());
@@ -199,7 +202,11 @@ HdlcFrame ParseFrame(const uint8_t *bytes, size_t count) {
 }
 
 FrameView ParseFrameInPlace(std::span<const uint8_t> bytes) {
-    return Parse(bytes.data(), bytes.size());
+    return Parse(bytes.data(), bytes.size(), std::nullopt);
+}
+
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes, uint16_t check) {
+    return Parse(bytes.data(), bytes.size(), check);
 }
 
 } // namespace sextant

@@ -74,5 +74,8 @@ HdlcFrame ParseFrame(const uint8_t *bytes, size_t count);
 // ParseFrame without copying: the view's information field points into the bytes. Same checks, same
 // texts.
 FrameView ParseFrameInPlace(std::span<const uint8_t> bytes);
+// The same for a frame whose FCS register (over every byte between the flags, not complemented) the
+// receiver ran as the bytes arrived: the FCS check compares it instead of running over the bytes again.
+FrameView ParseFrameInPlace(std::span<const uint8_t> bytes, uint16_t check);
 
 } // namespace sextant

@@ -7,9 +7,9 @@
 namespace sextant {
 
 void Connect(HDLCContext &context) {
-    const std::span<const uint8_t> answer = TransmitFrame(context, EncodeFrame(CommandFrame(context, FrameKind::SNRM)));
-    if (answer.empty()) throw SextantException("No response to SNRM");
-    const FrameView ua = ParseFrameInPlace(answer);
+    const ReceivedFrame answer = TransmitFrame(context, EncodeFrame(CommandFrame(context, FrameKind::SNRM)));
+    if (answer.Bytes.empty()) throw SextantException("No response to SNRM");
+    const FrameView ua = ParseFrameInPlace(answer.Bytes, answer.Check);
     if (ua.Kind != FrameKind::UA) throw SextantException("Unexpected response to SNRM frame");
     const LinkParameters parameters = ReadLinkParameters(ua.Information);
     const uint32_t maxInfo = TransmitLimit(parameters.MaxInfoReceive,

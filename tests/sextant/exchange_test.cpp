@@ -170,6 +170,29 @@ TEST_F(ExchangeTest, PollsAfterSilenceOrDamageRecover) {
     }
 }
 
+// The FCS register runs while the bytes arrive, eight at a time with the rest one by one: for frames
+// of every length around those groups, the intact frame is accepted and a frame with any one byte
+// between the flags changed is refused (and polled again).
+TEST_F(ExchangeTest, ReceivedFcsCoversEveryByteBetweenTheFlags) {
+    for (size_t n = 1; n <= 20; ++n) {
+        const Bytes apdu = Ramp(n, 0x40);
+        const Bytes good = IFrame(0, 1, WithResponseLlc(apdu));
+        for (size_t at = 0; at + 1 < good.size(); ++at) { // at 0: the intact frame alone
+            SCOPED_TRACE("APDU of " + std::to_string(n) + " bytes, byte " + std::to_string(at) + " changed");
+            Connect();
+            if (at > 0) {
+                Bytes damaged = good;
+                damaged[at] ^= 0x01;
+                server.Then(damaged);
+            }
+            server.Then(good);
+            EXPECT_EQ(Exchange(kRequest), apdu);
+            ASSERT_EQ(result.Code, 0) << result.Message;
+            EXPECT_EQ(server.sent.size(), at > 0 ? 2u : 1u);
+        }
+    }
+}
+
 TEST_F(ExchangeTest, RrNamingTheLastIFrameAsksForItAgain) {
     server.Then(RR(0)).Then(IFrame(0, 1, WithResponseLlc(Hex("07"))));
     EXPECT_EQ(ToHex(Exchange(kRequest)), "07");

@@ -75,34 +75,54 @@ private:
 namespace {
 
 void StoreBe64(std::uint8_t *p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
+    v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// out = a XOR b over `length` bytes, eight at a time; `out` may equal `a`, or lie before it.
+void XorBytes(const std::uint8_t *a, const std::uint8_t *b, std::uint8_t *out, std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(out + i, &x, 8);
+    }
+    for (; i < length; ++i)
+        out[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
 }
 
 } // namespace
 
 GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12],
-               std::size_t length_hint)
+               std::size_t hashed_blocks, std::size_t text_length)
     : engine_(engine) {
     std::memcpy(iv_, iv, 12);
     engine_.aes->expand(schedule_, key);
-    // [0^128, J0] encrypted together: H and E(K, J0).
-    Wiped<std::uint8_t[32]> blocks;
-    std::memcpy(blocks.value + 16, iv, 12);
-    blocks.value[31] = 1;
-    engine_.aes->encrypt_blocks(schedule_, blocks.value, blocks.value, 2);
-    std::memcpy(ek_j0_, blocks.value + 16, 16);
-    engine_.ghash->init(ghash_, blocks.value, length_hint);
+    // [0^128, J0, J0 + 1, ...] encrypted together: H, E(K, J0) and, for a short text, its key stream.
+    const std::size_t stream_blocks = text_length <= 16 * kKeyStreamBlocks ? (text_length + 15) / 16 : 0;
+    stream_bytes_ = 16 * stream_blocks;
+    std::memset(blocks_, 0, 16 * (2 + stream_blocks));
+    for (std::size_t i = 1; i < 2 + stream_blocks; ++i) {
+        std::memcpy(blocks_[i], iv, 12);
+        blocks_[i][15] = static_cast<std::uint8_t>(i);
+    }
+    engine_.aes->encrypt_blocks(schedule_, blocks_[0], blocks_[0], 2 + stream_blocks);
+    engine_.ghash->init(ghash_, blocks_[0], hashed_blocks);
 }
 
 GcmKey::~GcmKey() {
     SecureWipe(&schedule_, engine_.aes->schedule_bytes);
     WipeGhashKey(ghash_);
-    SecureWipe(ek_j0_, sizeof ek_j0_);
+    SecureWipe(blocks_, 32 + stream_bytes_);
 }
 
 void GcmKey::Crypt(const std::uint8_t *in, std::uint8_t *out, std::size_t length) const {
-    if (length > 0) engine_.aes->ctr32(schedule_, iv_, 2, in, out, length);
+    if (length <= stream_bytes_)
+        XorBytes(in, blocks_[2], out, length);
+    else
+        engine_.aes->ctr32(schedule_, iv_, 2, in, out, length);
 }
 
 namespace {
@@ -127,9 +147,7 @@ void GcmKey::Finish(GhashStream &ghash, std::uint64_t aad_length, std::size_t le
     StoreBe64(lengths, aad_length * 8);
     StoreBe64(lengths + 8, static_cast<std::uint64_t>(length) * 8);
     ghash.Absorb(lengths, 16);
-    const std::uint8_t *y = ghash.Value();
-    for (int i = 0; i < 16; ++i)
-        tag[i] = static_cast<std::uint8_t>(ek_j0_[i] ^ y[i]);
+    XorBytes(blocks_[1], ghash.Value(), tag, 16);
 }
 
 void GcmKey::Tag(std::initializer_list<Bytes> aad, const std::uint8_t *ciphertext, std::size_t length,
@@ -144,14 +162,17 @@ void GcmKey::Seal(std::initializer_list<Bytes> aad, const std::uint8_t *plaintex
                   std::size_t length, std::uint8_t tag[16]) const {
     GhashStream ghash(*engine_.ghash, ghash_);
     const std::uint64_t aad_length = AbsorbAad(ghash, aad);
-    std::size_t done = 0;
-    if (engine_.seal != nullptr)
-        done = engine_.seal(schedule_, ghash_, iv_, 2, plaintext, ciphertext, length, ghash.State());
-    if (length > done) {
-        engine_.aes->ctr32(schedule_, iv_, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
-                           ciphertext + done, length - done);
-        ghash.Absorb(ciphertext + done, length - done);
+    std::size_t done = 0; // the bytes the fused loop encrypted and hashed
+    if (length <= stream_bytes_) {
+        XorBytes(plaintext, blocks_[2], ciphertext, length);
+    } else {
+        if (engine_.seal != nullptr)
+            done = engine_.seal(schedule_, ghash_, iv_, 2, plaintext, ciphertext, length, ghash.State());
+        if (length > done)
+            engine_.aes->ctr32(schedule_, iv_, static_cast<std::uint32_t>(2 + done / 16), plaintext + done,
+                               ciphertext + done, length - done);
     }
+    if (length > done) ghash.Absorb(ciphertext + done, length - done);
     Finish(ghash, aad_length, length, tag);
 }
 
@@ -166,7 +187,7 @@ bool ConstantTimeEqual(const std::uint8_t *a, const std::uint8_t *b, std::size_t
 void GcmEncrypt(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], Bytes aad,
                 const std::uint8_t *plaintext, std::uint8_t *ciphertext, std::size_t length,
                 std::uint8_t tag[16]) {
-    const GcmKey gcm(engine, key, iv, aad.size + length);
+    const GcmKey gcm(engine, key, iv, HashedBlocks(aad.size, length), length);
     gcm.Seal({aad}, plaintext, ciphertext, length, tag);
 }
 
@@ -174,7 +195,7 @@ bool GcmDecrypt(const Engine &engine, const std::uint8_t key[16], const std::uin
                 const std::uint8_t *ciphertext, std::uint8_t *plaintext, std::size_t length,
                 const std::uint8_t *tag, std::size_t tag_length) {
     if (tag_length > 16) throw Exception("Wrong assertion");
-    const GcmKey gcm(engine, key, iv, aad.size + length);
+    const GcmKey gcm(engine, key, iv, HashedBlocks(aad.size, length), length);
     Wiped<std::uint8_t[16]> expected;
     gcm.Tag({aad}, ciphertext, length, expected.value);
     if (!ConstantTimeEqual(expected.value, tag, tag_length)) return false;

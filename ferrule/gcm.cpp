@@ -20,30 +20,45 @@ public:
     }
 
     void Absorb(const std::uint8_t *data, std::size_t size) {
+        if (size < kBuffer - fill_) { // the usual case: the piece fits, no block is hashed yet
+            std::memcpy(pending_ + fill_, data, size);
+            fill_ += size;
+            used_ = fill_ > used_ ? fill_ : used_;
+            return;
+        }
         while (size > 0) {
-            if (fill_ == 0 && size >= sizeof pending_) {
+            if (fill_ == 0 && size >= kBuffer) {
                 const std::size_t blocks = size / 16;
                 impl_.update(key_, y_, data, blocks);
                 data += 16 * blocks;
                 size -= 16 * blocks;
                 continue;
             }
-            const std::size_t take = size < sizeof pending_ - fill_ ? size : sizeof pending_ - fill_;
+            const std::size_t take = size < kBuffer - fill_ ? size : kBuffer - fill_;
             std::memcpy(pending_ + fill_, data, take);
             fill_ += take;
             used_ = fill_ > used_ ? fill_ : used_;
             data += take;
             size -= take;
-            if (fill_ == sizeof pending_) Flush();
+            if (fill_ == kBuffer) Flush();
         }
+    }
+
+    // One whole block, at a block boundary.
+    void AbsorbBlock(const std::uint8_t block[16]) {
+        std::memcpy(pending_ + fill_, block, 16);
+        fill_ += 16;
+        used_ = fill_ > used_ ? fill_ : used_;
+        if (fill_ == kBuffer) Flush();
     }
 
     void Pad() {
         const std::size_t rest = fill_ % 16;
         if (rest == 0) return;
-        std::memset(pending_ + fill_, 0, 16 - rest);
+        // Here fill_ < kBuffer, so the spare block behind the buffer takes a whole block of zeros.
+        std::memset(pending_ + fill_, 0, 16);
+        used_ = fill_ + 16 > used_ ? fill_ + 16 : used_;
         fill_ += 16 - rest;
-        used_ = fill_ > used_ ? fill_ : used_;
     }
 
     const std::uint8_t *Value() {
@@ -67,7 +82,8 @@ private:
     const GhashImpl &impl_;
     const GhashKey &key_;
     std::uint8_t y_[16] = {};
-    alignas(16) std::uint8_t pending_[16 * kMaxPowers];
+    static constexpr std::size_t kBuffer = 16 * kMaxPowers;
+    alignas(16) std::uint8_t pending_[kBuffer + 16]; // and a spare block for Pad
     std::size_t fill_ = 0;
     std::size_t used_ = 0; // how far pending_ was written, for the wipe
 };
@@ -79,15 +95,16 @@ void StoreBe64(std::uint8_t *p, std::uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
-// out = a XOR b over `length` bytes, eight at a time; `out` may equal `a`, or lie before it.
+// out = a XOR b over `length` bytes, sixteen at a time; `out` may equal `a`, or lie before it.
 void XorBytes(const std::uint8_t *a, const std::uint8_t *b, std::uint8_t *out, std::size_t length) {
     std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        x ^= y;
-        std::memcpy(out + i, &x, 8);
+    for (; i + 16 <= length; i += 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a + i, 16);
+        std::memcpy(y, b + i, 16);
+        x[0] ^= y[0];
+        x[1] ^= y[1];
+        std::memcpy(out + i, x, 16);
     }
     for (; i < length; ++i)
         out[i] = static_cast<std::uint8_t>(a[i] ^ b[i]);
@@ -146,7 +163,7 @@ void GcmKey::Finish(GhashStream &ghash, std::uint64_t aad_length, std::size_t le
     std::uint8_t lengths[16];
     StoreBe64(lengths, aad_length * 8);
     StoreBe64(lengths + 8, static_cast<std::uint64_t>(length) * 8);
-    ghash.Absorb(lengths, 16);
+    ghash.AbsorbBlock(lengths);
     XorBytes(blocks_[1], ghash.Value(), tag, 16);
 }
 

@@ -26,8 +26,10 @@ constexpr unsigned PowerIndex(unsigned k) {
 
 // How many powers a key that hashes `blocks` blocks per tag asks for: one per block (at least H),
 // at most `most` (no more than the widest loop of the engine uses: each power costs one
-// multiplication).
+// multiplication). Five to eight blocks take half as many powers, rounded up, and are hashed in two
+// groups: the second reduction costs less than the powers it saves.
 constexpr unsigned PowersFor(std::size_t blocks, unsigned most) {
+    if (blocks > 4 && blocks <= 8) blocks = (blocks + 1) / 2;
     return blocks < 1 ? 1u : blocks < most ? static_cast<unsigned>(blocks) : most;
 }
 

@@ -120,8 +120,9 @@ GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint
     // [0^128, J0, J0 + 1, ...] encrypted together: H, E(K, J0) and, for a short text, its key stream.
     const std::size_t stream_blocks = text_length <= 16 * kKeyStreamBlocks ? (text_length + 15) / 16 : 0;
     stream_bytes_ = 16 * stream_blocks;
-    std::memset(blocks_, 0, sizeof blocks_);
+    std::memset(blocks_[0], 0, 16);
     std::memcpy(blocks_[1], iv, 12);
+    std::memset(blocks_[1] + 12, 0, 3);
     blocks_[1][15] = 1;
     for (std::size_t i = 2; i < 2 + stream_blocks; ++i) {
         std::memcpy(blocks_[i], blocks_[1], 16);
@@ -132,13 +133,10 @@ GcmKey::GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint
 }
 
 GcmKey::~GcmKey() {
-    // The AES-NI schedule (176 bytes) as stores of a known size, the larger ones by length.
-    if (engine_.aes->schedule_bytes == 11 * 16)
-        SecureWipe(&schedule_, 11 * 16);
-    else
-        SecureWipe(&schedule_, engine_.aes->schedule_bytes);
+    SecureWipe(&schedule_, engine_.aes->schedule_bytes);
     WipeGhashKey(ghash_);
-    SecureWipe(blocks_, sizeof blocks_);
+    SecureWipe(blocks_, 32);
+    SecureWipe(blocks_[2], stream_bytes_);
 }
 
 void GcmKey::Crypt(const std::uint8_t *in, std::uint8_t *out, std::size_t length) const {

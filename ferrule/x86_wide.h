@@ -27,6 +27,9 @@ namespace ferrule::wide {
 namespace {
 
 constexpr int kRegisters = 8; // registers per chunk: enough to cover the latency of a VAES round
+// Counter mode alone has the registers to spare: more blocks in flight keep both AES pipes busy
+// through the round latency.
+constexpr int kCtrRegisters = 12;
 
 template <class V> struct RoundKeys {
     typename V::R key[11];
@@ -69,13 +72,13 @@ public:
     template <int N> FERRULE_X86 void Next(typename V::R b[N]) {
         constexpr int kBlocks = N * V::kLanes;
         if ((counter_ & 0xFF) <= 256u - kBlocks) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (int i = 0; i < N; ++i)
                 b[i] = V::Add32(first_, StepLowByte<V>(i * V::kLanes));
         } else {
             const __m128i reversed = _mm_insert_epi32(x86::ByteReverse(iv_), static_cast<int>(counter_), 0);
             const typename V::R first = V::Add32(V::Broadcast(reversed), V::LaneIndex());
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (int i = 0; i < N; ++i)
                 b[i] = ByteReverse<V>(V::Add32(first, Step<V>(i * V::kLanes)));
         }
@@ -97,19 +100,19 @@ private:
 };
 
 template <class V, int N> FERRULE_X86 inline void Whiten(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::Xor(b[i], k);
 }
 
 template <class V, int N> FERRULE_X86 inline void Round(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::AesEnc(b[i], k);
 }
 
 template <class V, int N> FERRULE_X86 inline void LastRound(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::AesEncLast(b[i], k);
 }
@@ -124,7 +127,7 @@ template <class V, int N> FERRULE_X86 inline void Encrypt(const RoundKeys<V> &rk
 
 template <class V, int N>
 FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *in, std::uint8_t *out) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         V::Store(out + 16 * V::kLanes * i, V::Xor(b[i], V::Load(in + 16 * V::kLanes * i)));
 }
@@ -134,17 +137,17 @@ FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *i
 template <class V>
 FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12], std::uint32_t counter,
                        const std::uint8_t *in, std::uint8_t *out, std::size_t length) {
-    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kRegisters * kRegister;
+    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kCtrRegisters * kRegister;
     if (length >= kChunk) {
         Wiped<RoundKeys<V>> rk;
         BroadcastKeys<V>(rk.value, schedule);
         Counters<V> counters(iv, counter);
-        typename V::R b[kRegisters];
+        typename V::R b[kCtrRegisters];
         const std::size_t whole = length / kRegister * kRegister;
         for (; length >= kChunk; length -= kChunk, in += kChunk, out += kChunk) {
-            counters.template Next<kRegisters>(b);
-            Encrypt<V, kRegisters>(rk.value, b);
-            XorStore<V, kRegisters>(b, in, out);
+            counters.template Next<kCtrRegisters>(b);
+            Encrypt<V, kCtrRegisters>(rk.value, b);
+            XorStore<V, kCtrRegisters>(b, in, out);
         }
         for (; length >= kRegister; length -= kRegister, in += kRegister, out += kRegister) {
             counters.template Next<1>(b);

@@ -22,7 +22,7 @@ inline std::uint32_t Below(std::uint32_t c, std::uint32_t limit) {
 // eight bytes to `bytes` (8 bytes of room) and returns true; otherwise (a space, the end of the text, an illegal
 // character) returns false and the character loop takes over at the same place. The digit values are
 // computed lane by lane with compares and masks, as in the loop.
-bool SixteenDigits(const char *text, std::uint8_t bytes[8]) {
+[[gnu::always_inline]] inline bool SixteenDigits(const char *text, std::uint8_t bytes[8]) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
     const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
     const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));

@@ -155,7 +155,6 @@ FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12]
             XorStore<V, 1>(b, in, out);
         }
         counter += static_cast<std::uint32_t>(whole / 16);
-        SecureWipe(b, sizeof b);
     }
     if (length > 0) X86Aes()->ctr32(schedule, iv, counter, in, out, length);
 }
@@ -178,6 +177,9 @@ FERRULE_X86 inline void MulAdd(Product<V> &p, typename V::R a, typename V::R h, 
     p.lo = V::Xor(p.lo, V::template Clmul<0x00>(a, h));
     p.hi = V::Xor(p.hi, V::template Clmul<0x11>(a, h));
     p.mid = V::Xor(p.mid, V::template Clmul<0x00>(Fold<V>(a), h_folded));
+    // The sums stay three chains in registers: left alone, the compiler turns them into trees whose
+    // many partial products no longer fit the registers and go to the stack.
+    __asm__("" : "+v"(p.lo), "+v"(p.mid), "+v"(p.hi));
 }
 
 template <class V> FERRULE_X86 inline Product<V> ZeroProduct() {
@@ -269,7 +271,6 @@ FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key
     }
     acc = HashChunk<V>(acc, out + kChunk * (chunks - 1), h);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
-    SecureWipe(b, sizeof b);
     return chunks * kChunk;
 }
 

@@ -1,6 +1,7 @@
 // Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
 // random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
-// AAD of several lengths, a changed bit that must fail, and the choice of the automatic path.
+// AAD of several lengths (every AAD length up to 150 for the short texts), a changed bit that must fail,
+// and the choice of the automatic path.
 #include <fstream>
 #include <random>
 #include <set>
@@ -52,6 +53,16 @@ TEST_P(EveryPath, EachShortLengthAgreesWithOpenSsl) {
     std::mt19937 rng(300);
     for (std::size_t length = 0; length <= 300; ++length)
         for (std::size_t aad_length : {std::size_t(0), std::size_t(17), std::size_t(rng() % 600)})
+            CheckLength(length, aad_length, rng);
+}
+
+// Around the limits of the short-message precomputation: texts up to and beyond the key stream made
+// with H (six blocks), and AAD of every length that moves the hash across the few-powers rule (five to
+// eight blocks) and the full gathering buffer.
+TEST_P(EveryPath, ShortTextsWithEveryAadLengthAgreeWithOpenSsl) {
+    std::mt19937 rng(96);
+    for (std::size_t length = 0; length <= 130; ++length)
+        for (std::size_t aad_length = 0; aad_length <= 150; ++aad_length)
             CheckLength(length, aad_length, rng);
 }
 

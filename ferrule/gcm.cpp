@@ -1,5 +1,6 @@
 #include "ferrule/gcm.h"
 
+#include <bit>
 #include <cstring>
 
 #include "ferrule/exception.h"
@@ -91,7 +92,7 @@ private:
 namespace {
 
 void StoreBe64(std::uint8_t *p, std::uint64_t v) {
-    v = __builtin_bswap64(v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     std::memcpy(p, &v, 8);
 }
 

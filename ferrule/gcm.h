@@ -34,8 +34,8 @@ class GcmKey {
 public:
     // `hashed_blocks` (HashedBlocks of what one tag covers, 0 when no tag is made) and `text_length` (the
     // bytes counter mode runs over) only size the precomputation; Crypt, Tag and Seal take any lengths.
-    GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], std::size_t hashed_blocks,
-           std::size_t text_length);
+    GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12],
+           std::size_t hashed_blocks, std::size_t text_length);
     ~GcmKey();
     GcmKey(const GcmKey &) = delete;
     GcmKey &operator=(const GcmKey &) = delete;

@@ -25,7 +25,8 @@ FERRULE_X86 inline void StorePower(GhashKey &key, unsigned k, __m128i power) {
     Store(key.folded[PowerIndex(k)], x86::Fold(power));
 }
 
-template <unsigned Most> FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t blocks_hint) {
+template <unsigned Most>
+FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t blocks_hint) {
     const unsigned count = PowersFor(blocks_hint, Most);
     const __m128i h1 = x86::KeyForm(x86::LoadBlock(h));
     StorePower(key, 1, h1);

@@ -49,7 +49,8 @@ std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t cap
     // Whole runs of sixteen digits (a key text without spaces is two of them) go through SIMD.
     const std::size_t length = std::strlen(text);
     // A key text of 32 digits: two runs, nothing more to scan (otherwise the loops below start over).
-    if (length == 32 && capacity >= 16 && SixteenDigits(text, out) && SixteenDigits(text + 16, out + 8)) return 16;
+    if (length == 32 && capacity >= 16 && SixteenDigits(text, out) && SixteenDigits(text + 16, out + 8))
+        return 16;
     std::uint8_t spill[8]; // for the bytes beyond the capacity, wiped when used
     bool spilled = false;
     while (static_cast<std::size_t>(p - text) + 16 <= length &&

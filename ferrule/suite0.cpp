@@ -64,8 +64,10 @@ void ProtectApdu(const Engine &engine, std::uint8_t sc, Bytes apdu, const std::u
     MakeIv(iv, system_title, frame + 1);
 
     // The AAD is SC || AK, with authentication only followed by the APDU.
-    const std::size_t aad_length = 1 + 16 + (encrypted ? 0 : apdu.size), text_length = encrypted ? apdu.size : 0;
-    const GcmKey gcm(engine, keys.ek, iv, authenticated ? HashedBlocks(aad_length, text_length) : 0, text_length);
+    const std::size_t aad_length = 1 + 16 + (encrypted ? 0 : apdu.size),
+                      text_length = encrypted ? apdu.size : 0;
+    const GcmKey gcm(engine, keys.ek, iv, authenticated ? HashedBlocks(aad_length, text_length) : 0,
+                     text_length);
     std::uint8_t *body = frame + kHeaderSize;
     const Bytes sc_byte{frame, 1}, ak{keys.ak, 16};
     if (!authenticated) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "ferrule/aes.h"
 #include "ferrule/engine.h"
 #include "ferrule/gcm.h"
 #include "support.h"
@@ -71,6 +72,32 @@ TEST_P(EveryPath, RandomLongLengthsAgreeWithOpenSsl) {
     const bool slow = GetParam() == ferrule::Path::Portable;
     for (int i = 0; i < (slow ? 12 : 120); ++i)
         CheckLength(rng() % 70001, rng() % 3 == 0 ? rng() % 1200 : 17, rng);
+}
+
+// Counter mode from any 32-bit counter (the wide loops take a run's blocks by a byte add until the low
+// byte carries, and the counter wraps at 2^32) gives the key stream of the bitsliced code.
+TEST_P(EveryPath, CounterModeFromAnyCounterAgreesWithThePortableCode) {
+    std::mt19937 rng(32);
+    for (int i = 0; i < 600; ++i) {
+        std::uint8_t key[16], iv[12];
+        for (auto &b : key)
+            b = std::uint8_t(rng());
+        for (auto &b : iv)
+            b = std::uint8_t(rng());
+        const std::uint32_t counter = i % 3 == 0   ? 0xFFFFFFFFu - rng() % 200
+                                      : i % 3 == 1 ? std::uint32_t(rng())
+                                                   : (rng() % 512) | 0xF0;
+        const std::size_t length = rng() % 3000;
+        ByteString in(length), ours(length), portable(length);
+        for (auto &b : in)
+            b = std::uint8_t(rng());
+        ferrule::AesKeySchedule schedule;
+        ferrule::ActiveEngine().aes->expand(schedule, key);
+        ferrule::ActiveEngine().aes->ctr32(schedule, iv, counter, in.data(), ours.data(), length);
+        ferrule::kPortableAes.expand(schedule, key);
+        ferrule::kPortableAes.ctr32(schedule, iv, counter, in.data(), portable.data(), length);
+        ASSERT_EQ(ours, portable) << "counter " << counter << ", " << length << " bytes";
+    }
 }
 
 // The CPU flags the kernel reports (it leaves out what the operating system does not enable), or an

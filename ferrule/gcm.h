@@ -17,13 +17,25 @@ struct Bytes {
 
 class GhashStream;
 
+// How many blocks GHASH takes for `aad_length` bytes of AAD and `text_length` bytes of text: both
+// strings padded to whole blocks, and the length block.
+constexpr std::size_t HashedBlocks(std::size_t aad_length, std::size_t text_length) {
+    return (aad_length + 15) / 16 + (text_length + 15) / 16 + 1;
+}
+
+// The most key-stream blocks a key makes in advance: with [0^128, J0] a pass of eight blocks.
+constexpr std::size_t kKeyStreamBlocks = 6;
+
 // One AES key and one 96-bit IV prepared for GCM: the key schedule, the hash subkey H = E(K, 0^128)
-// and E(K, J0) (J0 = IV || 00000001), the latter two from one AES pass. All are wiped when the object
-// goes away.
+// and E(K, J0) (J0 = IV || 00000001), the latter two from one AES pass; a text of at most
+// kKeyStreamBlocks blocks has its key stream made in that same pass. All are wiped when the object goes
+// away.
 class GcmKey {
 public:
-    // `length_hint`: how many bytes (AAD and ciphertext) one tag will cover, for the GHASH precomputation.
-    GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12], std::size_t length_hint);
+    // `hashed_blocks` (HashedBlocks of what one tag covers, 0 when no tag is made) and `text_length` (the
+    // bytes counter mode runs over) only size the precomputation; Crypt, Tag and Seal take any lengths.
+    GcmKey(const Engine &engine, const std::uint8_t key[16], const std::uint8_t iv[12],
+           std::size_t hashed_blocks, std::size_t text_length);
     ~GcmKey();
     GcmKey(const GcmKey &) = delete;
     GcmKey &operator=(const GcmKey &) = delete;
@@ -44,9 +56,11 @@ private:
 
     const Engine &engine_;
     std::uint8_t iv_[12];
+    std::size_t stream_bytes_; // how many bytes of key stream the first pass made (whole blocks)
     AesKeySchedule schedule_;
     GhashKey ghash_;
-    std::uint8_t ek_j0_[16];
+    // H, E(K, J0), then the key stream from J0 + 1 (stream_bytes_ of it).
+    alignas(16) std::uint8_t blocks_[2 + kKeyStreamBlocks][16];
 };
 
 // Equality of two byte strings in time that depends only on the length.

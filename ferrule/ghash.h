@@ -24,12 +24,13 @@ constexpr unsigned PowerIndex(unsigned k) {
     return kMaxPowers - k;
 }
 
-// How many powers a key for `length` hashed bytes (AAD and text) asks for: one per block of the whole
-// hash (with the padding of two strings and the length block), at most `most` (no more than the
-// widest loop of the engine uses: each power costs one multiplication).
-constexpr unsigned PowersFor(std::size_t length, unsigned most) {
-    const std::size_t blocks = length / 16 + 3;
-    return blocks < most ? static_cast<unsigned>(blocks) : most;
+// How many powers a key that hashes `blocks` blocks per tag asks for: one per block (at least H),
+// at most `most` (no more than the widest loop of the engine uses: each power costs one
+// multiplication). Five to eight blocks take half as many powers, rounded up, and are hashed in two
+// groups: the second reduction costs less than the powers it saves.
+constexpr unsigned PowersFor(std::size_t blocks, unsigned most) {
+    if (blocks > 4 && blocks <= 8) blocks = (blocks + 1) / 2;
+    return blocks < 1 ? 1u : blocks < most ? static_cast<unsigned>(blocks) : most;
 }
 
 // Wipes the powers that were set and the count.
@@ -42,9 +43,9 @@ inline void WipeGhashKey(GhashKey &key) noexcept {
 
 struct GhashImpl {
     const char *name;
-    // Prepares the key from H (16 bytes, as E(K, 0^128) gives it). `length_hint` is the number of bytes
-    // the key will hash; an implementation computes the powers that pay for that length.
-    void (*init)(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint);
+    // Prepares the key from H (16 bytes, as E(K, 0^128) gives it). `blocks_hint` is the number of blocks
+    // one hash will take; an implementation computes the powers that pay for that many.
+    void (*init)(GhashKey &key, const std::uint8_t h[16], std::size_t blocks_hint);
     // y = (y ^ block) * H for each of `blocks` full 16-byte blocks of `data`. With at least `blocks`
     // powers ready the carry-less paths sum all products before one reduction.
     void (*update)(const GhashKey &key, std::uint8_t y[16], const std::uint8_t *data, std::size_t blocks);
@@ -55,7 +56,7 @@ extern const GhashImpl kPortableGhash;
 // PCLMULQDQ, or nullptr when this build has none; it computes up to eight powers of H.
 const GhashImpl *ClmulGhash();
 // The PCLMULQDQ key preparation computing up to `most` powers (8, 16 or kMaxPowers), for the wide loops.
-using GhashInit = void (*)(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint);
+using GhashInit = void (*)(GhashKey &key, const std::uint8_t h[16], std::size_t blocks_hint);
 GhashInit ClmulGhashInit(unsigned most);
 
 } // namespace ferrule

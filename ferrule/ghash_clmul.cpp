@@ -25,17 +25,18 @@ FERRULE_X86 inline void StorePower(GhashKey &key, unsigned k, __m128i power) {
     Store(key.folded[PowerIndex(k)], x86::Fold(power));
 }
 
-template <unsigned Most> FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t length_hint) {
-    const unsigned count = PowersFor(length_hint, Most);
-    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h)), f1 = x86::Fold(h1);
+template <unsigned Most>
+FERRULE_X86 void Init(GhashKey &key, const std::uint8_t h[16], std::size_t blocks_hint) {
+    const unsigned count = PowersFor(blocks_hint, Most);
+    const __m128i h1 = x86::KeyForm(x86::LoadBlock(h));
     StorePower(key, 1, h1);
     key.count = count;
     if (count <= 1) return;
     // H^2 .. H^8 in registers, three levels deep, each level only when the count asks for it.
-    const __m128i h2 = x86::Multiply(h1, h1, f1), f2 = x86::Fold(h2);
+    const __m128i h2 = x86::Square(h1), f2 = x86::Fold(h2);
     StorePower(key, 2, h2);
     if (count <= 2) return;
-    const __m128i h3 = x86::Multiply(h1, h2, f2), h4 = x86::Multiply(h2, h2, f2), f4 = x86::Fold(h4);
+    const __m128i h3 = x86::Multiply(h1, h2, f2), h4 = x86::Square(h2), f4 = x86::Fold(h4);
     StorePower(key, 3, h3);
     if (count <= 3) return;
     StorePower(key, 4, h4);

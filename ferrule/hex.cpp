@@ -22,7 +22,7 @@ inline std::uint32_t Below(std::uint32_t c, std::uint32_t limit) {
 // eight bytes to `bytes` (8 bytes of room) and returns true; otherwise (a space, the end of the text, an illegal
 // character) returns false and the character loop takes over at the same place. The digit values are
 // computed lane by lane with compares and masks, as in the loop.
-bool SixteenDigits(const char *text, std::uint8_t bytes[8]) {
+[[gnu::always_inline]] inline bool SixteenDigits(const char *text, std::uint8_t bytes[8]) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text));
     const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
     const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
@@ -48,6 +48,9 @@ std::size_t HexStrToByteStr(const char *text, std::uint8_t *out, std::size_t cap
 #if defined(__x86_64__) || defined(__i386__)
     // Whole runs of sixteen digits (a key text without spaces is two of them) go through SIMD.
     const std::size_t length = std::strlen(text);
+    // A key text of 32 digits: two runs, nothing more to scan (otherwise the loops below start over).
+    if (length == 32 && capacity >= 16 && SixteenDigits(text, out) && SixteenDigits(text + 16, out + 8))
+        return 16;
     std::uint8_t spill[8]; // for the bytes beyond the capacity, wiped when used
     bool spilled = false;
     while (static_cast<std::size_t>(p - text) + 16 <= length &&

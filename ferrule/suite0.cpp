@@ -24,8 +24,10 @@ public:
     std::size_t ApduLength() const { return body_length_; }
     std::size_t TagLength() const { return (sc_ & kAuthentication) != 0 ? kTagSize : 0; }
 
-    // How many bytes the tag covers (AAD and ciphertext), for the GHASH precomputation of GcmKey.
-    std::size_t HashedLength() const;
+    // How many blocks the tag hashes (0 without one) and how many bytes are deciphered, for the
+    // precomputation of GcmKey.
+    std::size_t HashedBlocks() const;
+    std::size_t CipheredLength() const { return (sc_ & kEncryption) != 0 ? body_length_ : 0; }
 
     // The IV: the system title and the IC of the frame's security header.
     void Iv(const std::uint8_t system_title[8], std::uint8_t iv[12]) const { MakeIv(iv, system_title, frame_ + 1); }
@@ -61,7 +63,11 @@ void ProtectApdu(const Engine &engine, std::uint8_t sc, Bytes apdu, const std::u
     std::uint8_t iv[12];
     MakeIv(iv, system_title, frame + 1);
 
-    const GcmKey gcm(engine, keys.ek, iv, authenticated ? 1 + 16 + apdu.size : 0);
+    // The AAD is SC || AK, with authentication only followed by the APDU.
+    const std::size_t aad_length = 1 + 16 + (encrypted ? 0 : apdu.size),
+                      text_length = encrypted ? apdu.size : 0;
+    const GcmKey gcm(engine, keys.ek, iv, authenticated ? HashedBlocks(aad_length, text_length) : 0,
+                     text_length);
     std::uint8_t *body = frame + kHeaderSize;
     const Bytes sc_byte{frame, 1}, ak{keys.ak, 16};
     if (!authenticated) {
@@ -89,8 +95,9 @@ ProtectedFrame::ProtectedFrame(const std::uint8_t *frame, std::size_t length)
     body_length_ = length - kHeaderSize - TagLength();
 }
 
-std::size_t ProtectedFrame::HashedLength() const {
-    return TagLength() != 0 ? 1 + 16 + body_length_ : 0;
+std::size_t ProtectedFrame::HashedBlocks() const {
+    if (TagLength() == 0) return 0;
+    return ferrule::HashedBlocks(1 + 16 + body_length_ - CipheredLength(), CipheredLength());
 }
 
 bool ProtectedFrame::Verify(const GcmKey &gcm, const std::uint8_t ak[16]) const {
@@ -120,7 +127,7 @@ std::size_t UnprotectApdu(const Engine &engine, Bytes frame, const std::uint8_t 
     const ProtectedFrame parts(frame.data, frame.size);
     std::uint8_t iv[12];
     parts.Iv(system_title, iv);
-    const GcmKey gcm(engine, keys.ek, iv, parts.HashedLength());
+    const GcmKey gcm(engine, keys.ek, iv, parts.HashedBlocks(), parts.CipheredLength());
     if (!parts.Verify(gcm, keys.ak)) throw Exception("Deciphering FAILED");
     if (parts.ApduLength() > capacity) throw Exception("APDU buffer too small");
     parts.Open(gcm, out);

@@ -141,6 +141,13 @@ FERRULE_X86 inline __m128i Multiply(__m128i a, __m128i h, __m128i h_folded) {
     return Reduce(p);
 }
 
+// The square of a field element in register form: the cross terms of a square cancel, so two
+// carry-less products (the middle operand is their sum, as Reduce expects of Karatsuba).
+FERRULE_X86 inline __m128i Square(__m128i a) {
+    const __m128i lo = _mm_clmulepi64_si128(a, a, 0x00), hi = _mm_clmulepi64_si128(a, a, 0x11);
+    return Reduce({lo, _mm_xor_si128(lo, hi), hi});
+}
+
 // n blocks hashed into acc with one reduction: acc = (acc + d0) H^n + d1 H^(n-1) + ... + d(n-1) H.
 // `powers` and `folded` point at H^n (the key's highest-first layout), n >= 1.
 FERRULE_X86 inline __m128i HashBlocks(__m128i acc, const std::uint8_t *data, std::size_t n, const __m128i *powers,

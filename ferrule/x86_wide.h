@@ -7,8 +7,8 @@
 // gets its own copy compiled for its own target (see x86_inline.h).
 //
 // Register forms: the 11 round keys are broadcast to every lane once per call (a wiped copy on the
-// stack). Counter blocks are kept byte-reversed, so the big-endian 32-bit counter is the low dword of
-// each lane and a 32-bit add is GCM's wrapping increment; PSHUFB turns them back into blocks. GHASH
+// stack). Counter blocks come from one vector add on the last byte while it does not overflow, and
+// from a 32-bit add on byte-reversed blocks and PSHUFB back when it does (Counters below). GHASH
 // blocks are byte-reversed as in x86_inline.h; each lane accumulates its own Karatsuba product, and the
 // lanes are summed into one 128-bit product before the single reduction of a chunk.
 #pragma once
@@ -27,6 +27,9 @@ namespace ferrule::wide {
 namespace {
 
 constexpr int kRegisters = 8; // registers per chunk: enough to cover the latency of a VAES round
+// Counter mode alone has the registers to spare: more blocks in flight keep both AES pipes busy
+// through the round latency.
+constexpr int kCtrRegisters = 12;
 
 template <class V> struct RoundKeys {
     typename V::R key[11];
@@ -42,43 +45,74 @@ template <class V> FERRULE_X86 inline typename V::R ByteReverse(typename V::R x)
     return V::ShuffleBytes(x, V::Broadcast(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
 }
 
-// Byte-reversed counter blocks: lane i of the first register holds IV || (counter + i).
-template <class V>
-FERRULE_X86 inline typename V::R FirstCounters(const std::uint8_t iv[12], std::uint32_t counter) {
-    std::uint8_t block[16] = {};
-    std::memcpy(block, iv, 12);
-    const __m128i reversed = x86::ByteReverse(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block)));
-    const __m128i first = _mm_insert_epi32(reversed, static_cast<int>(counter), 0);
-    return V::Add32(V::Broadcast(first), V::LaneIndex());
-}
-
 template <class V> FERRULE_X86 inline typename V::R Step(int blocks) {
     return V::Broadcast(_mm_set_epi32(0, 0, 0, blocks));
 }
 
-// N registers of counter blocks from `counters`, which then moves on by N registers.
-template <class V, int N>
-FERRULE_X86 inline void NextCounters(typename V::R b[N], typename V::R &counters) {
-#pragma GCC unroll 8
-    for (int i = 0; i < N; ++i)
-        b[i] = ByteReverse<V>(V::Add32(counters, Step<V>(i * V::kLanes)));
-    counters = V::Add32(counters, Step<V>(N * V::kLanes));
+// The same step added to the last byte of a block (the low byte of its big-endian counter).
+template <class V> FERRULE_X86 inline typename V::R StepLowByte(int blocks) {
+    return V::Broadcast(_mm_set_epi32(blocks << 24, 0, 0, 0));
 }
 
+// The counter blocks IV || (counter + i), i = 0, 1, ..., a register's lanes at a time. While the low
+// byte of the big-endian counter does not overflow within a run, a block is the first block of the run
+// plus i in its last byte: one vector add. A run that carries out of the low byte takes the general
+// form instead, a 32-bit add on byte-reversed blocks (the counter then is the low dword of each lane)
+// and a byte shuffle back. The counter is public, so the choice is no leak.
+template <class V> class Counters {
+public:
+    FERRULE_X86 Counters(const std::uint8_t iv[12], std::uint32_t counter) : counter_(counter) {
+        std::uint8_t block[16] = {};
+        std::memcpy(block, iv, 12);
+        iv_ = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+        first_ = FirstBlocks();
+    }
+
+    // N registers of counter blocks; the counter then moves on by N registers.
+    template <int N> FERRULE_X86 void Next(typename V::R b[N]) {
+        constexpr int kBlocks = N * V::kLanes;
+        if ((counter_ & 0xFF) <= 256u - kBlocks) {
+#pragma GCC unroll 16
+            for (int i = 0; i < N; ++i)
+                b[i] = V::Add32(first_, StepLowByte<V>(i * V::kLanes));
+        } else {
+            const __m128i reversed = _mm_insert_epi32(x86::ByteReverse(iv_), static_cast<int>(counter_), 0);
+            const typename V::R first = V::Add32(V::Broadcast(reversed), V::LaneIndex());
+#pragma GCC unroll 16
+            for (int i = 0; i < N; ++i)
+                b[i] = ByteReverse<V>(V::Add32(first, Step<V>(i * V::kLanes)));
+        }
+        counter_ += kBlocks;
+        // After a carry out of the low byte the first blocks are built anew.
+        first_ = (counter_ & 0xFF) < kBlocks ? FirstBlocks() : V::Add32(first_, StepLowByte<V>(kBlocks));
+    }
+
+private:
+    // Lane i: IV || (counter + i), for a counter whose low byte does not overflow within the lanes.
+    FERRULE_X86 typename V::R FirstBlocks() const {
+        const __m128i first = _mm_insert_epi32(iv_, static_cast<int>(__builtin_bswap32(counter_)), 3);
+        return V::Add32(V::Broadcast(first), ByteReverse<V>(V::LaneIndex()));
+    }
+
+    __m128i iv_; // IV || 0
+    std::uint32_t counter_;
+    typename V::R first_;
+};
+
 template <class V, int N> FERRULE_X86 inline void Whiten(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::Xor(b[i], k);
 }
 
 template <class V, int N> FERRULE_X86 inline void Round(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::AesEnc(b[i], k);
 }
 
 template <class V, int N> FERRULE_X86 inline void LastRound(typename V::R b[N], typename V::R k) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         b[i] = V::AesEncLast(b[i], k);
 }
@@ -93,7 +127,7 @@ template <class V, int N> FERRULE_X86 inline void Encrypt(const RoundKeys<V> &rk
 
 template <class V, int N>
 FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *in, std::uint8_t *out) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int i = 0; i < N; ++i)
         V::Store(out + 16 * V::kLanes * i, V::Xor(b[i], V::Load(in + 16 * V::kLanes * i)));
 }
@@ -103,25 +137,24 @@ FERRULE_X86 inline void XorStore(const typename V::R b[N], const std::uint8_t *i
 template <class V>
 FERRULE_X86 void Ctr32(const AesKeySchedule &schedule, const std::uint8_t iv[12], std::uint32_t counter,
                        const std::uint8_t *in, std::uint8_t *out, std::size_t length) {
-    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kRegisters * kRegister;
+    constexpr std::size_t kRegister = 16 * V::kLanes, kChunk = kCtrRegisters * kRegister;
     if (length >= kChunk) {
         Wiped<RoundKeys<V>> rk;
         BroadcastKeys<V>(rk.value, schedule);
-        typename V::R counters = FirstCounters<V>(iv, counter);
-        typename V::R b[kRegisters];
+        Counters<V> counters(iv, counter);
+        typename V::R b[kCtrRegisters];
         const std::size_t whole = length / kRegister * kRegister;
         for (; length >= kChunk; length -= kChunk, in += kChunk, out += kChunk) {
-            NextCounters<V, kRegisters>(b, counters);
-            Encrypt<V, kRegisters>(rk.value, b);
-            XorStore<V, kRegisters>(b, in, out);
+            counters.template Next<kCtrRegisters>(b);
+            Encrypt<V, kCtrRegisters>(rk.value, b);
+            XorStore<V, kCtrRegisters>(b, in, out);
         }
         for (; length >= kRegister; length -= kRegister, in += kRegister, out += kRegister) {
-            NextCounters<V, 1>(b, counters);
+            counters.template Next<1>(b);
             Encrypt<V, 1>(rk.value, b);
             XorStore<V, 1>(b, in, out);
         }
         counter += static_cast<std::uint32_t>(whole / 16);
-        SecureWipe(b, sizeof b);
     }
     if (length > 0) X86Aes()->ctr32(schedule, iv, counter, in, out, length);
 }
@@ -144,6 +177,9 @@ FERRULE_X86 inline void MulAdd(Product<V> &p, typename V::R a, typename V::R h, 
     p.lo = V::Xor(p.lo, V::template Clmul<0x00>(a, h));
     p.hi = V::Xor(p.hi, V::template Clmul<0x11>(a, h));
     p.mid = V::Xor(p.mid, V::template Clmul<0x00>(Fold<V>(a), h_folded));
+    // The sums stay three chains in registers: left alone, the compiler turns them into trees whose
+    // many partial products no longer fit the registers and go to the stack.
+    __asm__("" : "+v"(p.lo), "+v"(p.mid), "+v"(p.hi));
 }
 
 template <class V> FERRULE_X86 inline Product<V> ZeroProduct() {
@@ -207,24 +243,27 @@ FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key
     Wiped<RoundKeys<V>> rk;
     BroadcastKeys<V>(rk.value, schedule);
     const ChunkPowers<V> h = PowersOf<V>(key);
-    typename V::R counters = FirstCounters<V>(iv, counter);
+    Counters<V> counters(iv, counter);
     __m128i acc = x86::LoadBlock(y);
 
     typename V::R b[kRegisters];
-    NextCounters<V, kRegisters>(b, counters);
+    counters.template Next<kRegisters>(b);
     Encrypt<V, kRegisters>(rk.value, b);
     XorStore<V, kRegisters>(b, in, out);
     for (std::size_t k = 1; k < chunks; ++k) {
         const std::uint8_t *previous = out + kChunk * (k - 1);
-        NextCounters<V, kRegisters>(b, counters);
+        counters.template Next<kRegisters>(b);
         Whiten<V, kRegisters>(b, rk.value.key[0]);
+        // The register that takes the running hash comes last, so that the reduction of the chunk
+        // before has the rounds of this one to finish in.
         Product<V> p = ZeroProduct<V>();
-        MulAdd<V>(p, V::Xor(V::FromLow(acc), LoadBlocks<V>(previous)), h.Power(0), h.Folded(0));
 #pragma GCC unroll 9
         for (int r = 1; r < 10; ++r) {
             Round<V, kRegisters>(b, rk.value.key[r]);
             if (r < kRegisters)
                 MulAdd<V>(p, LoadBlocks<V>(previous + kRegister * r), h.Power(r), h.Folded(r));
+            if (r == kRegisters)
+                MulAdd<V>(p, V::Xor(V::FromLow(acc), LoadBlocks<V>(previous)), h.Power(0), h.Folded(0));
         }
         LastRound<V, kRegisters>(b, rk.value.key[10]);
         acc = Reduce<V>(p);
@@ -232,7 +271,6 @@ FERRULE_X86 std::size_t Seal(const AesKeySchedule &schedule, const GhashKey &key
     }
     acc = HashChunk<V>(acc, out + kChunk * (chunks - 1), h);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(y), x86::ByteReverse(acc));
-    SecureWipe(b, sizeof b);
     return chunks * kChunk;
 }
 

@@ -1,12 +1,14 @@
 // Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
 // random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
-// AAD of several lengths, a changed bit that must fail, and the choice of the automatic path.
+// AAD of several lengths (every AAD length up to 150 for the short texts), a changed bit that must fail,
+// and the choice of the automatic path.
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "ferrule/aes.h"
 #include "ferrule/engine.h"
 #include "ferrule/gcm.h"
 #include "support.h"
@@ -55,11 +57,47 @@ TEST_P(EveryPath, EachShortLengthAgreesWithOpenSsl) {
             CheckLength(length, aad_length, rng);
 }
 
+// Around the limits of the short-message precomputation: texts up to and beyond the key stream made
+// with H (six blocks), and AAD of every length that moves the hash across the few-powers rule (five to
+// eight blocks) and the full gathering buffer.
+TEST_P(EveryPath, ShortTextsWithEveryAadLengthAgreeWithOpenSsl) {
+    std::mt19937 rng(96);
+    for (std::size_t length = 0; length <= 130; ++length)
+        for (std::size_t aad_length = 0; aad_length <= 150; ++aad_length)
+            CheckLength(length, aad_length, rng);
+}
+
 TEST_P(EveryPath, RandomLongLengthsAgreeWithOpenSsl) {
     std::mt19937 rng(70000);
     const bool slow = GetParam() == ferrule::Path::Portable;
     for (int i = 0; i < (slow ? 12 : 120); ++i)
         CheckLength(rng() % 70001, rng() % 3 == 0 ? rng() % 1200 : 17, rng);
+}
+
+// Counter mode from any 32-bit counter (the wide loops take a run's blocks by a byte add until the low
+// byte carries, and the counter wraps at 2^32) gives the key stream of the bitsliced code.
+TEST_P(EveryPath, CounterModeFromAnyCounterAgreesWithThePortableCode) {
+    std::mt19937 rng(32);
+    for (int i = 0; i < 600; ++i) {
+        std::uint8_t key[16], iv[12];
+        for (auto &b : key)
+            b = std::uint8_t(rng());
+        for (auto &b : iv)
+            b = std::uint8_t(rng());
+        const std::uint32_t counter = i % 3 == 0   ? 0xFFFFFFFFu - rng() % 200
+                                      : i % 3 == 1 ? std::uint32_t(rng())
+                                                   : (rng() % 512) | 0xF0;
+        const std::size_t length = rng() % 3000;
+        ByteString in(length), ours(length), portable(length);
+        for (auto &b : in)
+            b = std::uint8_t(rng());
+        ferrule::AesKeySchedule schedule;
+        ferrule::ActiveEngine().aes->expand(schedule, key);
+        ferrule::ActiveEngine().aes->ctr32(schedule, iv, counter, in.data(), ours.data(), length);
+        ferrule::kPortableAes.expand(schedule, key);
+        ferrule::kPortableAes.ctr32(schedule, iv, counter, in.data(), portable.data(), length);
+        ASSERT_EQ(ours, portable) << "counter " << counter << ", " << length << " bytes";
+    }
 }
 
 // The CPU flags the kernel reports (it leaves out what the operating system does not enable), or an

@@ -80,7 +80,8 @@ TEST_P(Primitives, TagDoesNotDependOnHowTheAadIsCut) {
         aad[i] = static_cast<std::uint8_t>(0xA0 + i);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<std::uint8_t>(i);
-    const ferrule::GcmKey gcm(ActiveEngine(), key.data(), iv.data(), aad.size() + data.size());
+    const ferrule::GcmKey gcm(ActiveEngine(), key.data(), iv.data(),
+                              ferrule::HashedBlocks(aad.size(), data.size()), data.size());
     std::uint8_t whole[16];
     gcm.Tag({Bytes{aad.data(), aad.size()}}, data.data(), data.size(), whole);
     for (std::size_t a = 0; a <= aad.size(); ++a) {

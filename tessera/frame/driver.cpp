@@ -45,6 +45,9 @@ void Guarded(TConversionResult *result, int32_t code, int32_t &position, Body &&
     }
 }
 
+// The bytes HandOver adds behind the output at most: its NUL, the alignment and the buffer record.
+constexpr size_t kHandOverRoom = 1 + alignof(TesseraBuffer) - 1 + sizeof(TesseraBuffer);
+
 // Moves the output into a buffer for the host: a NUL follows the bytes and is not counted, and the
 // buffer record itself lives in the same allocation behind them, so the output is one block that
 // TesseraReleaseBuffer frees.
@@ -74,19 +77,19 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
     Guarded(result, kXmlToPduFailed, position, [&] {
         TContext context(memoryLimit);
         TXmlReader reader(context, xmlText);
-        TBase *root = nullptr;
+        TPduOutput pdu(memoryLimit);
         try {
+            // The PDU is far shorter than its XML; room for the buffer record behind it too.
+            pdu.Bytes.Reserve(reader.Length() / 4 + 16 + kHandOverRoom);
             reader.Next();
-            root = T_COSEMpdu.FromXml(xmlIgnore, reader);
+            T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
             position = reader.Pos();
             throw;
         }
-        TByteString pdu;
-        pdu.Reserve(static_cast<size_t>(reader.Pos()) / 4 + 16); // the PDU is far shorter than its XML
-        root->Encode(pdu);
+        pdu.ThrowDeferred();
         if (pdu.Size() > INT32_MAX) Throw("PDU longer than 2147483647 bytes");
-        *buffer = HandOver(pdu);
+        *buffer = HandOver(pdu.Bytes);
     });
 }
 

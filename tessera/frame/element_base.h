@@ -24,6 +24,7 @@
 #include "tessera/frame/byte_string.h"
 #include "tessera/frame/context.h"
 #include "tessera/frame/keywords.h"
+#include "tessera/frame/pdu_output.h"
 #include "tessera/frame/primitives.h"
 #include "tessera/frame/string_wrapper.h"
 #include "tessera/frame/xml_reader.h"
@@ -52,7 +53,7 @@ protected:
 // The descriptor of an element class: its name (every error text of the class begins with it), its
 // own keyword or FromHolder, and its family's two constructors.
 struct TElementClass {
-    using TFromXml = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);
+    using TFromXml = void (*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);
     using TFromPdu = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
 
     std::string_view Name;
@@ -60,9 +61,12 @@ struct TElementClass {
     TFromXml FromXmlFn;
     TFromPdu FromPduFn;
 
-    // The XML constructor: builds the element at the reader's current token and leaves the reader on
+    // Reads the element at the reader's current token, appends its encoding and leaves the reader on
     // the first token after it. The holder's keyword is used when the class has none of its own.
-    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const { return FromXmlFn(*this, holder, reader); }
+    void ToPdu(TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) const { FromXmlFn(*this, holder, reader, out); }
+    // ToPdu into an output of the element's own, kept in a node whose Encode appends it (and throws the
+    // failure of the encoding that waited, if any): one class read on its own.
+    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const;
     // The PDU constructor: builds the element from the bytes at the reader's position.
     TBase *FromPdu(TXmlKeyword holder, TStringWrapper &reader) const {
         return FromPduFn(*this, holder, reader);
@@ -121,7 +125,7 @@ template <typename T, int N> struct TTable {
 #define TESSERA_ELEMENT_OPERATIONS                                                                           \
     void Encode(TByteString &out) const override;                                                            \
     void WriteXml(TXmlWriter &writer) const override;                                                        \
-    static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
+    static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
 
 // ---------------------------------------------------------------------------------------------

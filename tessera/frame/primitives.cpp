@@ -43,22 +43,27 @@ int32_t DecodeVarLength(TStringWrapper &reader) {
     Throw("Length ", b, " of variable-length integer is not implemented");
 }
 
-void EncodeVarLength(TByteString &out, int64_t value) {
+size_t VarLengthForm(int64_t value, uint8_t *form) {
     if (value < 0 || value > 65535) Throw("Coding of variable-lenght integer ", value, " not implemented");
     if (value < 128) {
-        out.Append(static_cast<uint8_t>(value));
-    } else if (value < 256) {
-        uint8_t *p = out.Extend(2);
-        p[0] = 0x81;
-        p[1] = static_cast<uint8_t>(value);
-        out.Commit(2);
-    } else {
-        uint8_t *p = out.Extend(3);
-        p[0] = 0x82;
-        p[1] = static_cast<uint8_t>(value >> 8);
-        p[2] = static_cast<uint8_t>(value);
-        out.Commit(3);
+        form[0] = static_cast<uint8_t>(value);
+        return 1;
     }
+    if (value < 256) {
+        form[0] = 0x81;
+        form[1] = static_cast<uint8_t>(value);
+        return 2;
+    }
+    form[0] = 0x82;
+    form[1] = static_cast<uint8_t>(value >> 8);
+    form[2] = static_cast<uint8_t>(value);
+    return 3;
+}
+
+void EncodeVarLength(TByteString &out, int64_t value) {
+    uint8_t form[3];
+    size_t n = VarLengthForm(value, form);
+    out.Append(form, n);
 }
 
 size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {

@@ -27,6 +27,8 @@ int32_t DecodeVarLength(TStringWrapper &reader);
 // Appends a length in its shortest form; above 65535 fails with
 // "Coding of variable-lenght integer <value> not implemented".
 void EncodeVarLength(TByteString &out, int64_t value);
+// The same form written to `form` (room for three bytes); returns its size. Fails as EncodeVarLength.
+size_t VarLengthForm(int64_t value, uint8_t *form);
 
 // Hexadecimal digit pairs (0-9, A-F; spaces skipped anywhere; a last single digit dropped) into
 // bytes. Writes at most capacity bytes to out and returns how many bytes the text holds; fails

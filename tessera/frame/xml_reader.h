@@ -29,6 +29,8 @@ public:
     std::string_view TagName() const noexcept { return Name; }
     // Offset of the next character to read (saturated at INT32_MAX for gigantic texts).
     int32_t Pos() const noexcept;
+    // The number of characters of the text.
+    size_t Length() const noexcept { return static_cast<size_t>(End - Source); }
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {

@@ -26,37 +26,31 @@ const TChoiceClass *BareChoiceItems(const TSequenceOfClass &cls) {
 
 } // namespace
 
-TBase *TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                 TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
     int32_t announced = reader.GetQty();
-    auto *node = NewNode<TSequenceOfElement>(reader, cls, keyword);
-    TArena &arena = reader.Context().Arena;
-    size_t capacity = InitialCapacity(announced, 4096);
-    node->Items.Reserve(arena, capacity);
     reader.Next();
+    // The count written is the announced one: any other number of items fails below.
+    out.AppendLength(announced);
+    int64_t count = 0;
     const TChoiceClass *choice = cls.ItemKeywordXml == xmlIgnore ? BareChoiceItems(cls) : nullptr;
     if (choice != nullptr) {
         // Each item is the choice under xmlIgnore: no tags of its own, one level deeper.
-        node->ChoiceItems = true;
-        node->Tags.Reserve(arena, capacity);
-        while (reader.Kind() == tkStartTag) {
+        for (; reader.Kind() == tkStartTag; ++count) {
             TDepthGuard itemLevel(reader.Context());
-            TChoiceElement::TChosen item = TChoiceElement::ChooseFromXml(*choice, reader);
-            node->Tags.Push(arena, item.Tag);
-            node->Items.Push(arena, item.Child);
+            TChoiceElement::ChooseFromXml(*choice, reader, out);
         }
     } else {
-        while (reader.Kind() == tkStartTag)
-            node->Items.Push(arena, cls.Item->FromXml(cls.ItemKeywordXml, reader));
+        for (; reader.Kind() == tkStartTag; ++count)
+            cls.Item->ToPdu(cls.ItemKeywordXml, reader, out);
     }
     if (reader.Kind() == tkNone) Throw(cls.Name, ": UnexpectedKeyword");
-    if (static_cast<int64_t>(node->Items.size()) != announced)
-        Throw(cls.Name, ": ExpectedQty=", announced, ", ActualQty=", node->Items.size());
+    if (count != announced) Throw(cls.Name, ": ExpectedQty=", announced, ", ActualQty=", count);
     reader.ExpectStopTag(keyword);
-    return node;
 }
 
 TBase *TSequenceOfElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {

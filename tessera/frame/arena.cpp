@@ -77,7 +77,7 @@ TBlockCache &Cache() noexcept {
 
 } // namespace
 
-TArena::~TArena() {
+void TArena::Release() noexcept {
     for (TCleanup *c = Cleanups; c != nullptr; c = c->Previous)
         c->Destroy(c->Object);
     while (Blocks != nullptr) {

@@ -20,7 +20,9 @@ public:
     explicit TArena(size_t limit = SIZE_MAX) noexcept : Limit(limit) {}
     TArena(const TArena &) = delete;
     TArena &operator=(const TArena &) = delete;
-    ~TArena();
+    ~TArena() {
+        if (Blocks != nullptr || Cleanups != nullptr) Release();
+    }
 
     // Raw storage of n bytes aligned to eight bytes; never null (throws std::bad_alloc).
     void *Allocate(size_t n) {
@@ -72,6 +74,7 @@ private:
     };
 
     void *Grow(size_t n);
+    void Release() noexcept;
 
     char *Next = nullptr;
     char *End = nullptr;

@@ -15,7 +15,7 @@ void TByteString::GrowFor(size_t n) {
     size_t fresh = Capacity < 256 ? 256 : Capacity;
     while (fresh < wanted)
         fresh *= 2;
-    void *p = std::realloc(Bytes, fresh);
+    void *p = Bytes == nullptr ? std::malloc(fresh) : std::realloc(Bytes, fresh);
     if (p == nullptr) throw std::bad_alloc();
     Bytes = static_cast<uint8_t *>(p);
     Capacity = fresh;

@@ -1,6 +1,7 @@
 // TXmlKeyword: the 420 element and attribute names of the converter's XML, and KeywordOf.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,23 @@ struct TNameWords {
 constexpr TNameWords NameWordsOf(const char *p, size_t n) {
     return {detail::LoadBytes(p, n < 8 ? n : 8), n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0};
 }
+
+// The name's first eight bytes (all of a shorter name) as one number: the First of NameWordsOf. A
+// shorter name is read as one word when `readable` (bytes that may be read from p) allows.
+inline uint64_t FirstWordOf(const char *p, size_t n, size_t readable) {
+    if (n < 8 && readable >= 8) return detail::LoadBytes(p, 8) & ((uint64_t{1} << (8 * n)) - 1);
+    return detail::LoadBytes(p, n < 8 ? n : 8);
+}
+
+namespace detail {
+// The first word of every keyword's name, for comparing a name with one keyword.
+inline constexpr auto kFirstWords = [] {
+    std::array<uint64_t, kKeywordCount> words{};
+    for (size_t k = 0; k < words.size(); ++k)
+        words[k] = NameWordsOf(kKeywordNames[k].data(), kKeywordNames[k].size()).First;
+    return words;
+}();
+} // namespace detail
 
 // The hash that the keyword lookup uses: the name's length and its two words, multiplied and
 // folded.

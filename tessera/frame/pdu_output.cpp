@@ -11,7 +11,7 @@ void TPduOutput::AppendLongLength(int64_t n) {
     Append(form, size);
 }
 
-void TPduOutput::PlaceLength(size_t at, size_t room, size_t n) {
+void TPduOutput::PlaceAnyLength(size_t at, size_t room, size_t n) {
     uint8_t form[3];
     size_t size = 0;
     Deferred([&] { size = VarLengthForm(static_cast<int64_t>(n), form); });

@@ -52,7 +52,12 @@ public:
     void InsertLength(size_t mark) { PlaceLength(mark, 0, Size() - mark); }
     // Writes the length of the last n bytes into the `room` bytes before them, moving them when the
     // length takes another number of bytes.
-    void PlaceLength(size_t at, size_t room, size_t n);
+    void PlaceLength(size_t at, size_t room, size_t n) {
+        if (room == 1 && n < 128)
+            Bytes.Data()[at] = static_cast<uint8_t>(n);
+        else
+            PlaceAnyLength(at, room, n);
+    }
 
     // Runs an encoding step whose failure waits (the first one is kept).
     template <typename Step> void Deferred(Step &&step);
@@ -63,6 +68,7 @@ public:
 
 private:
     void AppendLongLength(int64_t n);
+    void PlaceAnyLength(size_t at, size_t room, size_t n);
     void Keep(const std::string &failure);
 
     size_t Limit;

@@ -141,12 +141,20 @@ void TXmlReader::ReadTag() {
     // when the text goes on with the last name and no further name character, it is that name
     // again, keyword and all.
     const size_t last = Name.size();
-    if (last != 0 && static_cast<size_t>(End - p) >= last && detail::SameBytes(p, Name.data(), last) &&
-        !IsName(p[last])) {
+    const size_t readable = static_cast<size_t>(End - p);
+    bool same;
+    if (last == 0 || readable < last)
+        same = false;
+    else if (last < 8 && readable >= 8) // a short name as one word
+        same = FirstWordOf(p, last, readable) == NameWord;
+    else
+        same = detail::SameBytes(p, Name.data(), last);
+    if (same && !IsName(p[last])) {
         p += last;
     } else {
         p = SkipName(p + 1, End);
         NameKeyword = kNotLookedUp;
+        NameWord = FirstWordOf(nameStart, static_cast<size_t>(p - nameStart), readable + 1);
     }
     Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
     // The usual attributes: one space, Value or Qty, "=" and a double quote, recognised at once.

@@ -71,11 +71,15 @@ private:
     // question about one keyword compares the name with that keyword's name alone.
     static constexpr uint16_t kNotLookedUp = 0xFFFE;
 
-    // TagKeyword() == k, comparing names while the keyword is not looked up.
+    // TagKeyword() == k, comparing names while the keyword is not looked up: the first words, then the
+    // last eight bytes and what lies between.
     bool IsTagKeyword(TXmlKeyword k) const {
         if (NameKeyword == kNotLookedUp && k != xmlLast) {
             std::string_view name = XmlName(k);
-            if (name.size() == Name.size() && detail::SameBytes(name.data(), Name.data(), name.size())) {
+            const size_t n = name.size();
+            if (n == Name.size() && detail::kFirstWords[k] == NameWord &&
+                (n <= 8 || (detail::LoadBytes(name.data() + n - 8, 8) == detail::LoadBytes(Name.data() + n - 8, 8) &&
+                            (n <= 16 || detail::SameBytes(name.data() + 8, Name.data() + 8, n - 16))))) {
                 NameKeyword = k;
                 return true;
             }
@@ -101,6 +105,7 @@ private:
     TXmlTokenKind Token = tkNone;
     bool HasAttribute = false;
     mutable uint16_t NameKeyword = kNotLookedUp; // the keyword of Name, kNoKeyword or kNotLookedUp
+    uint64_t NameWord = 0;                       // FirstWordOf(Name)
     TXmlKeyword Attribute = xmlLast;
     std::string_view Name;
     std::string_view Value;

@@ -26,6 +26,13 @@ constexpr std::array<char, 512> kHexPairs = [] {
     return t;
 }();
 
+// The eight digits from p on as EightHexDigits reads them.
+inline bool EightDigitsAt(const unsigned char *p, uint32_t &value) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return detail::EightHexDigits(x, value);
+}
+
 [[noreturn]] void IllegalHexCharacter() {
     Throw("HexStrToByteStr: Illegal character");
 }
@@ -70,8 +77,18 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = s + text.size();
     size_t count = 0;
-    // Plain digit pairs while they fit the output, without the checks the general loop needs.
+    // Plain digit pairs while they fit the output, without the checks the general loop needs: eight
+    // digits at a time, then pair by pair.
     const size_t pairs = text.size() / 2 < capacity ? text.size() / 2 : capacity;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t four;
+        while (count + 4 <= pairs && EightDigitsAt(s, four)) {
+            four = __builtin_bswap32(four);
+            std::memcpy(out + count, &four, 4);
+            count += 4;
+            s += 8;
+        }
+    }
     while (count < pairs) {
         uint8_t h = kHexValue[s[0]], l = kHexValue[s[1]];
         if ((h | l) >= 16) break;

@@ -123,7 +123,7 @@ void TXmlReader::Next() {
 
 // Reads one tag; Cursor stands just after its "<". Leaves tkNone with Cursor on the character at
 // which the tag broke the rules.
-void TXmlReader::ReadTag() {
+[[gnu::always_inline]] inline void TXmlReader::ReadTag() {
     Token = tkNone;
     HasAttribute = false;
     const char *p = Cursor;

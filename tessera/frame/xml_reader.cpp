@@ -40,19 +40,20 @@ inline bool IsSpace(char c) {
 // The first character from p on that is not a name character (end: the text's NUL).
 inline const char *SkipName(const char *p, const char *end) {
 #if defined(__SSE2__)
-    // Sixteen characters at a time while they lie within the text. Bytes above 0x7F are negative
-    // and fall below every range.
-    const __m128i digit0 = _mm_set1_epi8('0' - 1), digit9 = _mm_set1_epi8('9' + 1);
-    const __m128i upperA = _mm_set1_epi8('A' - 1), upperZ = _mm_set1_epi8('Z' + 1);
-    const __m128i lowerA = _mm_set1_epi8('a' - 1), lowerZ = _mm_set1_epi8('z' + 1);
+    // Sixteen characters at a time while they lie within the text. Each range is tested by moving
+    // its first character to -128 and comparing (signed) with the character after its last; with
+    // bit 5 set, upper-case letters are the lower-case ones. Bytes above 0x7F fall outside.
+    const __m128i digitShift = _mm_set1_epi8(static_cast<char>(-128 - '0'));
+    const __m128i digitEnd = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i letterShift = _mm_set1_epi8(static_cast<char>(-128 - 'a'));
+    const __m128i letterEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i lowerCase = _mm_set1_epi8(0x20);
     const __m128i underscore = _mm_set1_epi8('_');
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        __m128i name =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, digit0), _mm_cmplt_epi8(v, digit9)),
-                                      _mm_and_si128(_mm_cmpgt_epi8(v, upperA), _mm_cmplt_epi8(v, upperZ))),
-                         _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, lowerA), _mm_cmplt_epi8(v, lowerZ)),
-                                      _mm_cmpeq_epi8(v, underscore)));
+        __m128i digit = _mm_cmpgt_epi8(digitEnd, _mm_add_epi8(v, digitShift));
+        __m128i letter = _mm_cmpgt_epi8(letterEnd, _mm_add_epi8(_mm_or_si128(v, lowerCase), letterShift));
+        __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), _mm_cmpeq_epi8(v, underscore));
         unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
         if (others != 0) return p + __builtin_ctz(others);
         p += 16;

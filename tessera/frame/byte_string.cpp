@@ -15,6 +15,8 @@ void TByteString::GrowFor(size_t n) {
     size_t fresh = Capacity < 256 ? 256 : Capacity;
     while (fresh < wanted)
         fresh *= 2;
+    if (wanted > Limit) throw std::bad_alloc();
+    if (fresh > Limit) fresh = Limit;
     void *p = Bytes == nullptr ? std::malloc(fresh) : std::realloc(Bytes, fresh);
     if (p == nullptr) throw std::bad_alloc();
     Bytes = static_cast<uint8_t *>(p);

@@ -45,12 +45,17 @@ public:
     // Hands the storage over to the caller (who frees it with std::free) and leaves the string empty.
     uint8_t *Release() noexcept;
 
+    // The most bytes the storage may take; growing beyond fails with std::bad_alloc as if the heap
+    // were exhausted (the memory limit of a conversion).
+    void SetLimit(size_t limit) noexcept { Limit = limit; }
+
 private:
     void GrowFor(size_t n);
 
     uint8_t *Bytes = nullptr;
     size_t Length = 0;
     size_t Capacity = 0;
+    size_t Limit = SIZE_MAX;
 };
 
 } // namespace tessera

@@ -55,13 +55,11 @@ static_assert(kTable.LongestProbe <= 3, "the keyword hash keeps probes short");
 
 uint16_t FindKeyword(std::string_view name, size_t readable) noexcept {
     const size_t n = name.size();
-    TNameWords w;
-    if (n < 8 && readable >= 8) {
-        // One word read and cut to the name.
-        w = {detail::LoadBytes(name.data(), 8) & ((uint64_t{1} << (8 * n)) - 1), 0};
-    } else {
-        w = NameWordsOf(name.data(), n);
-    }
+    return FindKeyword(name, {FirstWordOf(name.data(), n, readable), n > 8 ? detail::LoadBytes(name.data() + n - 8, 8) : 0});
+}
+
+uint16_t FindKeyword(std::string_view name, TNameWords w) noexcept {
+    const size_t n = name.size();
     size_t i = HashOf(w, n) & (kSlots - 1);
     for (;;) {
         uint16_t k = kTable.Slot[i];

@@ -107,6 +107,8 @@ constexpr uint32_t HashOf(TNameWords w, size_t n) {
 // never found. `readable`: how many bytes from the name's start may be read (the name's length or
 // more); with eight of them a short name is read as one word.
 uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept;
+// The same with the name's words (NameWordsOf) at hand.
+uint16_t FindKeyword(std::string_view name, TNameWords words) noexcept;
 
 // FindKeyword, failing with "Unknown Identifier " + name when there is no such keyword.
 TXmlKeyword KeywordOf(std::string_view name);

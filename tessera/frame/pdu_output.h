@@ -20,16 +20,13 @@ class TPduOutput {
 public:
     // Limit: the most bytes the output may hold; beyond it appending fails with std::bad_alloc as
     // if the heap were exhausted (the memory limit of the conversion).
-    explicit TPduOutput(size_t limit = SIZE_MAX) noexcept : Limit(limit) {}
+    explicit TPduOutput(size_t limit = SIZE_MAX) noexcept { Bytes.SetLimit(limit); }
 
     size_t Size() const noexcept { return Bytes.Size(); }
     uint8_t *Data() noexcept { return Bytes.Data(); }
 
     // Room for n more bytes; Commit(n) then makes them part of the PDU.
-    uint8_t *Extend(size_t n) {
-        if (n > Limit - Bytes.Size()) throw std::bad_alloc();
-        return Bytes.Extend(n);
-    }
+    uint8_t *Extend(size_t n) { return Bytes.Extend(n); }
     void Commit(size_t n) noexcept { Bytes.Commit(n); }
     void Append(uint8_t b) {
         *Extend(1) = b;
@@ -71,7 +68,6 @@ private:
     void PlaceAnyLength(size_t at, size_t room, size_t n);
     void Keep(const std::string &failure);
 
-    size_t Limit;
     bool Failed = false;
     std::string Failure;
 };

@@ -34,7 +34,7 @@ public:
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {
-        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, Readable(Name));
+        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, TNameWords{NameWord, LastWord()});
         if (NameKeyword == kNoKeyword) UnknownName();
         return static_cast<TXmlKeyword>(NameKeyword);
     }
@@ -86,6 +86,11 @@ private:
             }
         }
         return TagKeyword() == k;
+    }
+
+    // The last eight bytes of a name longer than eight (else 0): the Last of NameWordsOf.
+    uint64_t LastWord() const noexcept {
+        return Name.size() > 8 ? detail::LoadBytes(Name.data() + Name.size() - 8, 8) : 0;
     }
 
     // Bytes that may be read from the start of a name in the text (its NUL included).

@@ -33,6 +33,8 @@ inline bool EightDigitsAt(const unsigned char *p, uint32_t &value) {
     return detail::EightHexDigits(x, value);
 }
 
+size_t DecodeRest(const unsigned char *s, const unsigned char *end, uint8_t *out, size_t count, size_t capacity);
+
 [[noreturn]] void IllegalHexCharacter() {
     Throw("HexStrToByteStr: Illegal character");
 }
@@ -95,6 +97,14 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
         out[count++] = static_cast<uint8_t>(h << 4 | l);
         s += 2;
     }
+    return s == end ? count : DecodeRest(s, end, out, count, capacity);
+}
+
+namespace {
+
+// HexDecode from where its plain pairs end: spaces, odd digits and bad characters.
+[[gnu::noinline]] size_t DecodeRest(const unsigned char *s, const unsigned char *end, uint8_t *out, size_t count,
+                                    size_t capacity) {
     unsigned pending = 0;
     bool half = false;
     while (s != end) {
@@ -121,6 +131,8 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     }
     return count;
 }
+
+} // namespace
 
 TBytes HexStrToByteStr(std::string_view text, TArena &arena) {
     size_t most = text.size() / 2;

@@ -69,6 +69,15 @@ inline const char *SkipName(const char *p, const char *end) {
 // " Value=\"" and " Qty=\"" as the bytes LoadBytes gives.
 constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
 constexpr uint64_t kSpaceQtyQuote = detail::LoadBytes(" Qty=\"", 6);
+constexpr uint32_t kQuoteSpaceSlashClose = static_cast<uint32_t>(detail::LoadBytes("\" />", 4));
+
+// Four bytes from p on as LoadBytes gives them.
+inline uint32_t QuadAt(const char *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
 
 // The first occurrence of the quote from p on, or end when the text ends before it.
 inline const char *FindQuote(const char *p, const char *end, char quote) {
@@ -173,6 +182,14 @@ void TXmlReader::Next() {
     if (usual != 0) {
         const char *valueStart = p + usual;
         p = FindQuote(valueStart, End, '"');
+        // The usual end of a leaf: the quote, one space and "/>", compared as one word.
+        if (End - p >= 4 && QuadAt(p) == kQuoteSpaceSlashClose) {
+            Value = std::string_view(valueStart, static_cast<size_t>(p - valueStart));
+            HasAttribute = true;
+            Cursor = p + 4;
+            Token = kind;
+            return;
+        }
         ReadValueEnd(p, valueStart, '"');
     } else {
         if (IsSpace(*p)) ++p;

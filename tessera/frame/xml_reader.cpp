@@ -71,6 +71,11 @@ constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
 constexpr uint64_t kSpaceQtyQuote = detail::LoadBytes(" Qty=\"", 6);
 constexpr uint32_t kQuoteSpaceSlashClose = static_cast<uint32_t>(detail::LoadBytes("\" />", 4));
 
+// The mask of the low n bytes of a word (n below 8).
+inline uint64_t LowBytes(size_t n) {
+    return (uint64_t{1} << (8 * n)) - 1;
+}
+
 // Four bytes from p on as LoadBytes gives them.
 inline uint32_t QuadAt(const char *p) {
     uint32_t v;
@@ -120,23 +125,23 @@ void TXmlReader::Next() {
             p += 8;
         }
     }
-    while (IsSpace(*p))
-        ++p;
-    Cursor = p;
-    if (*p == '<') {
-        Cursor = p + 1;
-        ReadTag();
-    } else {
-        Token = *p == '\0' ? tkEndOfText : tkNone;
+    if (*p != '<') {
+        while (IsSpace(*p))
+            ++p;
+        if (*p != '<') {
+            Cursor = p;
+            Token = *p == '\0' ? tkEndOfText : tkNone;
+            return;
+        }
     }
+    ReadTag(p + 1);
 }
 
-// Reads one tag; Cursor stands just after its "<". Leaves tkNone with Cursor on the character at
-// which the tag broke the rules.
-[[gnu::always_inline]] inline void TXmlReader::ReadTag() {
+// Reads one tag from p, just after its "<". Leaves tkNone with Cursor on the character at which the
+// tag broke the rules.
+[[gnu::always_inline]] inline void TXmlReader::ReadTag(const char *p) {
     Token = tkNone;
     HasAttribute = false;
-    const char *p = Cursor;
     TXmlTokenKind kind = tkStartTag;
     if (*p == '/') {
         kind = tkStopTag;
@@ -150,16 +155,25 @@ void TXmlReader::Next() {
     // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag):
     // when the text goes on with the last name and no further name character, it is that name
     // again, keyword and all.
+    // Compared by words: the first eight bytes (cut to a short name), then the last eight and what
+    // lies between.
     const size_t last = Name.size();
     const size_t readable = static_cast<size_t>(End - p);
-    bool same;
-    if (last == 0 || readable < last)
-        same = false;
-    else if (last < 8 && readable >= 8) // a short name as one word
-        same = FirstWordOf(p, last, readable) == NameWord;
-    else
-        same = detail::SameBytes(p, Name.data(), last);
-    if (same && !IsName(p[last])) {
+    if (readable >= 8) {
+        const uint64_t word = detail::LoadBytes(p, 8);
+        if (last != 0 && readable >= last && (last >= 8 ? word : word & LowBytes(last)) == NameWord &&
+            (last <= 8 ||
+             (detail::LoadBytes(p + last - 8, 8) == detail::LoadBytes(Name.data() + last - 8, 8) &&
+              (last <= 16 || detail::SameBytes(p + 8, Name.data() + 8, last - 16)))) &&
+            !IsName(p[last])) {
+            p += last;
+        } else {
+            p = SkipName(p + 1, End);
+            NameKeyword = kNotLookedUp;
+            const size_t n = static_cast<size_t>(p - nameStart);
+            NameWord = n >= 8 ? word : word & LowBytes(n);
+        }
+    } else if (last != 0 && readable >= last && detail::SameBytes(p, Name.data(), last) && !IsName(p[last])) {
         p += last;
     } else {
         p = SkipName(p + 1, End);

@@ -96,7 +96,7 @@ private:
     // Bytes that may be read from the start of a name in the text (its NUL included).
     size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
 
-    void ReadTag();
+    void ReadTag(const char *p);
     bool ReadAttribute(const char *&p);
     void ReadValueEnd(const char *&p, const char *valueStart, char quote);
     [[noreturn]] void UnknownName() const;

@@ -49,7 +49,28 @@ constexpr THashTable BuildTable() {
 }
 
 constexpr THashTable kTable = BuildTable();
-static_assert(kTable.LongestProbe <= 3, "the keyword hash keeps probes short");
+static_assert(kTable.LongestProbe <= 2, "the keyword hash keeps probes short");
+
+// The probe of the table for the name's words; `middle` compares what lies between them.
+template <typename Middle> uint16_t Probe(std::string_view name, TNameWords w, Middle &&middle) noexcept {
+    const size_t n = name.size();
+    size_t i = HashOf(w, n) & (kSlots - 1);
+    for (;;) {
+        uint16_t k = kTable.Slot[i];
+        if (k == kEmpty) return kNoKeyword;
+        const TNameWords &c = kTable.Words[k];
+        if (c.First == w.First && c.Last == w.Last && detail::kKeywordNames[k].size() == n && middle(k))
+            return k;
+        i = (i + 1) & (kSlots - 1);
+    }
+}
+
+// A name longer than 24 bytes, whose middle takes more than one word.
+[[gnu::noinline]] uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept {
+    return Probe(name, w, [&](uint16_t k) {
+        return detail::SameBytes(detail::kKeywordNames[k].data() + 8, name.data() + 8, name.size() - 16);
+    });
+}
 
 } // namespace
 
@@ -59,18 +80,12 @@ uint16_t FindKeyword(std::string_view name, size_t readable) noexcept {
 }
 
 uint16_t FindKeyword(std::string_view name, TNameWords w) noexcept {
+    // The two words cover names up to sixteen bytes; up to 24 the middle is one more word.
     const size_t n = name.size();
-    size_t i = HashOf(w, n) & (kSlots - 1);
-    for (;;) {
-        uint16_t k = kTable.Slot[i];
-        if (k == kEmpty) return kNoKeyword;
-        const TNameWords &c = kTable.Words[k];
-        // The two words cover names up to sixteen bytes; a longer one compares its middle too.
-        if (c.First == w.First && c.Last == w.Last && detail::kKeywordNames[k].size() == n &&
-            (n <= 16 || detail::SameBytes(detail::kKeywordNames[k].data() + 8, name.data() + 8, n - 16)))
-            return k;
-        i = (i + 1) & (kSlots - 1);
-    }
+    if (n > 24) return FindLongKeyword(name, w);
+    return Probe(name, w, [&](uint16_t k) {
+        return n <= 16 || detail::LoadBytes(detail::kKeywordNames[k].data() + 8, 8) == detail::LoadBytes(name.data() + 8, 8);
+    });
 }
 
 TXmlKeyword KeywordOf(std::string_view name) {

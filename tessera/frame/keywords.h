@@ -94,13 +94,10 @@ inline constexpr auto kFirstWords = [] {
 }();
 } // namespace detail
 
-// The hash that the keyword lookup uses: the name's length and its two words, multiplied and
-// folded.
+// The hash that the keyword lookup uses: the name's two words multiplied, its length added to the
+// second, and the top twelve bits of the sum.
 constexpr uint32_t HashOf(TNameWords w, size_t n) {
-    uint64_t h = (w.First * 0x9E3779B97F4A7C15u) ^ (w.Last * 0xC2B2AE3D27D4EB4Fu) ^ n;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9u;
-    return static_cast<uint32_t>(h >> 32);
+    return static_cast<uint32_t>((w.First * 0x9E3779B97F4A7C15u + (w.Last + n) * 0xC2B2AE3D27D4EB4Fu) >> 52);
 }
 
 // The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword. xmlLast is

@@ -73,7 +73,7 @@ private:
 
     // TagKeyword() == k, comparing names while the keyword is not looked up: the first words, then the
     // last eight bytes and what lies between.
-    bool IsTagKeyword(TXmlKeyword k) const {
+    [[gnu::always_inline]] bool IsTagKeyword(TXmlKeyword k) const {
         if (NameKeyword == k) return true;
         if (NameKeyword == kNotLookedUp && k != xmlLast) {
             std::string_view name = XmlName(k);

@@ -85,6 +85,15 @@ private:
     size_t Limit;
 };
 
+// The thread's spare output block: the block of an output that the host released on this thread
+// (at most kSpareOutputBytes), kept for the next output made here; freed when the thread ends.
+inline constexpr size_t kSpareOutputBytes = 1024;
+// The spare block when it holds at least `size` bytes (then `size` becomes its size), else null.
+void *TakeSpareOutput(size_t &size) noexcept;
+// Keeps the block as the spare, or frees it when there is one already, it is larger than
+// kSpareOutputBytes or the thread is ending.
+void ReleaseOutput(void *block, size_t size) noexcept;
+
 // A growing list of pointers kept in an arena (the items of a sequence-of element).
 template <typename T> class TArenaList {
 public:

@@ -44,6 +44,12 @@ public:
 
     // Hands the storage over to the caller (who frees it with std::free) and leaves the string empty.
     uint8_t *Release() noexcept;
+    // Takes a block of `capacity` bytes from std::malloc as the storage of the empty string.
+    void Adopt(void *block, size_t capacity) noexcept {
+        Bytes = static_cast<uint8_t *>(block);
+        Capacity = capacity;
+    }
+    size_t Room() const noexcept { return Capacity; }
 
     // The most bytes the storage may take; growing beyond fails with std::bad_alloc as if the heap
     // were exhausted (the memory limit of a conversion).

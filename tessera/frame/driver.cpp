@@ -10,10 +10,12 @@
 #include "tessera/cosem_pdu.h"
 #include "tessera/frame/exception.h"
 
-// The buffer handed to the host: the bytes (with a NUL behind them, not counted) and their number.
+// The buffer handed to the host: the bytes (with a NUL behind them, not counted), their number and
+// the size of the block that holds them and this record.
 struct TesseraBuffer {
     uint8_t *Data;
     int32_t Size;
+    size_t Block;
 };
 
 namespace tessera {
@@ -58,7 +60,7 @@ TesseraBuffer *HandOver(TByteString &out) {
     out.Extend(recordAt + sizeof(TesseraBuffer) - size);
     uint8_t *bytes = out.Data();
     bytes[size] = 0;
-    auto *buffer = new (bytes + recordAt) TesseraBuffer{bytes, static_cast<int32_t>(size)};
+    auto *buffer = new (bytes + recordAt) TesseraBuffer{bytes, static_cast<int32_t>(size), out.Room()};
     out.Release();
     return buffer;
 }
@@ -79,8 +81,17 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
         TXmlReader reader(context, xmlText);
         TPduOutput pdu(memoryLimit);
         try {
-            // The PDU is far shorter than its XML; room for the buffer record behind it too.
-            pdu.Bytes.Reserve(reader.Length() / 4 + 16 + kHandOverRoom);
+            // The PDU is far shorter than its XML; room for the buffer record behind it too. The
+            // block of an output released on this thread serves when it is large enough.
+            const size_t room = reader.Length() / 4 + 16 + kHandOverRoom;
+            size_t spareSize = room;
+            if (void *spare = TakeSpareOutput(spareSize)) {
+                if (spareSize <= memoryLimit)
+                    pdu.Bytes.Adopt(spare, spareSize);
+                else
+                    ReleaseOutput(spare, spareSize);
+            }
+            pdu.Bytes.Reserve(room);
             reader.Next();
             T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
@@ -146,7 +157,7 @@ int32_t TesseraBufferSize(TOutputBuffer Handle) {
 
 void TesseraReleaseBuffer(TOutputBuffer *HandlePointer) {
     if (HandlePointer == nullptr || *HandlePointer == nullptr) return;
-    std::free((*HandlePointer)->Data); // the record lives in the same block
+    tessera::ReleaseOutput((*HandlePointer)->Data, (*HandlePointer)->Block); // the record lives in the block
     *HandlePointer = nullptr;
 }
 

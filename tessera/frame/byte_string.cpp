@@ -5,9 +5,6 @@
 
 namespace tessera {
 
-TByteString::~TByteString() {
-    std::free(Bytes);
-}
 
 void TByteString::GrowFor(size_t n) {
     if (n > SIZE_MAX / 2 - Length) throw std::bad_alloc();

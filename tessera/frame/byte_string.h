@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessera {
@@ -12,7 +13,9 @@ public:
     TByteString() = default;
     TByteString(const TByteString &) = delete;
     TByteString &operator=(const TByteString &) = delete;
-    ~TByteString();
+    ~TByteString() {
+        if (Bytes != nullptr) std::free(Bytes);
+    }
 
     size_t Size() const noexcept { return Length; }
     const uint8_t *Data() const noexcept { return Bytes; }

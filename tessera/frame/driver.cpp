@@ -95,7 +95,8 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
             reader.Next();
             T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
-            position = reader.Pos();
+            // The memory running out while the PDU grows is a failure of producing the output.
+            position = pdu.Exhausted() ? 0 : reader.Pos();
             throw;
         }
         pdu.ThrowDeferred();

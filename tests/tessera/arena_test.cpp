@@ -108,4 +108,21 @@ TEST(Arena, ReleasedOutputHoldsTheNextOneOnTheThread) {
     TesseraReleaseBuffer(&out);
 }
 
+// The memory running out while the PDU grows is a failure of producing the output: position 0, as
+// for every failure of the output.
+TEST(Arena, OutputBeyondTheLimitFailsAtPositionZero) {
+    std::string xml = "<Data><OctetString Value=\"" + std::string(4000, 'A') + "\" /></Data>";
+    TConversionResult r{};
+    TOutputBuffer out = nullptr;
+    tessera::ConvertXmlToPdu(xml.c_str(), &out, &r, 1500);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_STREQ(r.Message, "Out of memory");
+    EXPECT_EQ(r.Position, 0);
+    EXPECT_EQ(out, nullptr);
+    tessera::ConvertXmlToPdu(xml.c_str(), &out, &r, 4000);
+    ASSERT_EQ(r.Code, 0) << r.Message;
+    EXPECT_EQ(TesseraBufferSize(out), 2005);
+    TesseraReleaseBuffer(&out);
+}
+
 } // namespace

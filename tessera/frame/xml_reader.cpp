@@ -205,15 +205,21 @@ void TXmlReader::Next() {
             return;
         }
         ReadValueEnd(p, valueStart, '"');
-    } else {
-        if (IsSpace(*p)) ++p;
-        if (*p == '>') {
-            Cursor = p + 1;
-            Token = kind;
-            return;
-        }
-        if (IsName(*p) && !ReadAttribute(p)) return;
+        return CloseTag(p, kind);
     }
+    if (IsSpace(*p)) ++p;
+    if (*p == '>') {
+        Cursor = p + 1;
+        Token = kind;
+        return;
+    }
+    // Any other attribute is read apart, so that reading the usual tags calls nothing.
+    if (IsName(*p)) return ReadOtherAttribute(p, kind);
+    CloseTag(p, kind);
+}
+
+// The end of a tag after its attribute: "/>" or ">".
+[[gnu::always_inline]] inline void TXmlReader::CloseTag(const char *p, TXmlTokenKind kind) {
     if (*p == '/') ++p;
     if (*p != '>') {
         Cursor = p;
@@ -221,6 +227,10 @@ void TXmlReader::Next() {
     }
     Cursor = p + 1;
     Token = kind;
+}
+
+[[gnu::noinline]] void TXmlReader::ReadOtherAttribute(const char *p, TXmlTokenKind kind) {
+    if (ReadAttribute(p)) CloseTag(p, kind);
 }
 
 // The attribute from its name (at p) to its closing quote and the one white space after it. False,

@@ -97,6 +97,8 @@ private:
     size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
 
     void ReadTag(const char *p);
+    void CloseTag(const char *p, TXmlTokenKind kind);
+    void ReadOtherAttribute(const char *p, TXmlTokenKind kind);
     bool ReadAttribute(const char *&p);
     void ReadValueEnd(const char *&p, const char *valueStart, char quote);
     [[noreturn]] void UnknownName() const;

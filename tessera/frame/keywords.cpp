@@ -8,14 +8,8 @@
 namespace tessera {
 namespace {
 
-constexpr size_t kSlots = 4096; // a power of two, ten times the number of names: probes stay short
+constexpr size_t kSlots = detail::kKeywordSlots;
 constexpr uint16_t kEmpty = kNoKeyword;
-
-struct THashTable {
-    std::array<uint16_t, kSlots> Slot{};
-    std::array<TNameWords, kKeywordCount> Words{}; // of every keyword's name
-    int LongestProbe = 0;
-};
 
 constexpr bool AllNamesDistinct() {
     for (int i = 0; i < kKeywordCount; ++i)
@@ -26,8 +20,8 @@ constexpr bool AllNamesDistinct() {
 static_assert(AllNamesDistinct(),
               "every keyword has its own XML name, so the first equal name is the only one");
 
-constexpr THashTable BuildTable() {
-    THashTable t;
+constexpr detail::TKeywordTable BuildTable() {
+    detail::TKeywordTable t;
     for (auto &s : t.Slot)
         s = kEmpty;
     for (int k = 0; k < kKeywordCount; ++k) {
@@ -48,44 +42,24 @@ constexpr THashTable BuildTable() {
     return t;
 }
 
-constexpr THashTable kTable = BuildTable();
-static_assert(kTable.LongestProbe <= 2, "the keyword hash keeps probes short");
+} // namespace
 
-// The probe of the table for the name's words; `middle` compares what lies between them.
-template <typename Middle> uint16_t Probe(std::string_view name, TNameWords w, Middle &&middle) noexcept {
-    const size_t n = name.size();
-    size_t i = HashOf(w, n) & (kSlots - 1);
-    for (;;) {
-        uint16_t k = kTable.Slot[i];
-        if (k == kEmpty) return kNoKeyword;
-        const TNameWords &c = kTable.Words[k];
-        if (c.First == w.First && c.Last == w.Last && detail::kKeywordNames[k].size() == n && middle(k))
-            return k;
-        i = (i + 1) & (kSlots - 1);
-    }
-}
+namespace detail {
 
-// A name longer than 24 bytes, whose middle takes more than one word.
-[[gnu::noinline]] uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept {
-    return Probe(name, w, [&](uint16_t k) {
-        return detail::SameBytes(detail::kKeywordNames[k].data() + 8, name.data() + 8, name.size() - 16);
+constexpr TKeywordTable kKeywordTable = BuildTable();
+static_assert(kKeywordTable.LongestProbe <= 2, "the keyword hash keeps probes short");
+
+uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept {
+    return ProbeKeyword(name, w, [&](uint16_t k) {
+        return SameBytes(kKeywordNames[k].data() + 8, name.data() + 8, name.size() - 16);
     });
 }
 
-} // namespace
+} // namespace detail
 
 uint16_t FindKeyword(std::string_view name, size_t readable) noexcept {
     const size_t n = name.size();
     return FindKeyword(name, {FirstWordOf(name.data(), n, readable), n > 8 ? detail::LoadBytes(name.data() + n - 8, 8) : 0});
-}
-
-uint16_t FindKeyword(std::string_view name, TNameWords w) noexcept {
-    // The two words cover names up to sixteen bytes; up to 24 the middle is one more word.
-    const size_t n = name.size();
-    if (n > 24) return FindLongKeyword(name, w);
-    return Probe(name, w, [&](uint16_t k) {
-        return n <= 16 || detail::LoadBytes(detail::kKeywordNames[k].data() + 8, 8) == detail::LoadBytes(name.data() + 8, 8);
-    });
 }
 
 TXmlKeyword KeywordOf(std::string_view name) {

@@ -100,12 +100,50 @@ constexpr uint32_t HashOf(TNameWords w, size_t n) {
     return static_cast<uint32_t>((w.First * 0x9E3779B97F4A7C15u + (w.Last + n) * 0xC2B2AE3D27D4EB4Fu) >> 52);
 }
 
+namespace detail {
+inline constexpr size_t kKeywordSlots = 4096; // a power of two, ten times the names: probes stay short
+
+// The lookup table, built at compile time (keywords.cpp): per slot a keyword or kNoKeyword, and the
+// words of every keyword's name.
+struct TKeywordTable {
+    std::array<uint16_t, kKeywordSlots> Slot{};
+    std::array<TNameWords, kKeywordCount> Words{};
+    int LongestProbe = 0;
+};
+extern const TKeywordTable kKeywordTable;
+
+// The probe of the table for the name's words; `middle` compares what lies between them.
+template <typename Middle> uint16_t ProbeKeyword(std::string_view name, TNameWords w, Middle &&middle) noexcept {
+    const size_t n = name.size();
+    size_t i = HashOf(w, n) & (kKeywordSlots - 1);
+    for (;;) {
+        uint16_t k = kKeywordTable.Slot[i];
+        if (k == kNoKeyword) return kNoKeyword;
+        const TNameWords &c = kKeywordTable.Words[k];
+        if (c.First == w.First && c.Last == w.Last && kKeywordNames[k].size() == n && middle(k)) return k;
+        i = (i + 1) & (kKeywordSlots - 1);
+    }
+}
+
+// The lookup of a name longer than 24 bytes, whose middle takes more than one word.
+uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept;
+} // namespace detail
+
 // The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword. xmlLast is
 // never found. `readable`: how many bytes from the name's start may be read (the name's length or
 // more); with eight of them a short name is read as one word.
 uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept;
-// The same with the name's words (NameWordsOf) at hand.
-uint16_t FindKeyword(std::string_view name, TNameWords words) noexcept;
+
+// The same with the name's words (NameWordsOf) at hand. The two words cover names up to sixteen
+// bytes; up to 24 the middle is one more word.
+inline uint16_t FindKeyword(std::string_view name, TNameWords words) noexcept {
+    const size_t n = name.size();
+    if (n > 24) return detail::FindLongKeyword(name, words);
+    return detail::ProbeKeyword(name, words, [&](uint16_t k) {
+        return n <= 16 ||
+               detail::LoadBytes(detail::kKeywordNames[k].data() + 8, 8) == detail::LoadBytes(name.data() + 8, 8);
+    });
+}
 
 // FindKeyword, failing with "Unknown Identifier " + name when there is no such keyword.
 TXmlKeyword KeywordOf(std::string_view name);

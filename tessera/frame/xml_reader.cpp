@@ -270,6 +270,10 @@ void TXmlReader::ReadValueEnd(const char *&p, const char *valueStart, char quote
     if (IsSpace(*p)) ++p;
 }
 
+bool TXmlReader::KeywordIs(TXmlKeyword k) const {
+    return TagKeyword() == k;
+}
+
 std::string_view TXmlReader::GetValue() const {
     std::string_view v = GetAttribute(xmlValue);
     return v.substr(0, 80);

@@ -85,8 +85,10 @@ private:
                 return true;
             }
         }
-        return TagKeyword() == k;
+        return KeywordIs(k);
     }
+    // TagKeyword() == k, out of the way of the usual tags.
+    bool KeywordIs(TXmlKeyword k) const;
 
     // The last eight bytes of a name longer than eight (else 0): the Last of NameWordsOf.
     uint64_t LastWord() const noexcept {

@@ -1,9 +1,10 @@
 // The element model's base: TBase, the descriptor of an element class, and the pieces every family
 // shares (the constant table, the node allocator, the custom-class descriptor).
 //
-// Every piece of an APDU is an element: a node derived from TBase that can be built from XML (via
-// TXmlReader) or from the PDU (via TStringWrapper) and can produce either form again (Encode,
-// WriteXml). Nearly every element class is one of eight families, each written once in families/. A
+// Every piece of an APDU is an element. Read from XML (via TXmlReader) it appends its encoding to the
+// PDU as it reads (TPduOutput), without a node; built from the PDU (via TStringWrapper) it is a node
+// derived from TBase that writes its XML (WriteXml) or its encoding again (Encode). Nearly every
+// element class is one of eight families, each written once in families/. A
 // class such as T_Integer16 is not code but a constant descriptor naming its family's parameters:
 //
 //     constexpr TIntegerClass T_Integer16{"T_Integer16", xmlLong, 2};
@@ -11,7 +12,7 @@
 //         {{&T_TypeDescription, xmlContentDescription}, {&T_OctetString, xmlArrayContent}}};
 //
 // Holders refer to the classes of their children through these descriptors; the family's
-// functions build the nodes. Nodes live in the conversion's arena and are released with it, so a
+// functions read them from XML and build the nodes from the PDU. Nodes live in the conversion's arena and are released with it, so a
 // failing constructor leaves nothing behind. A class with operations of its own (the BER records,
 // say) derives its node from TBase and declares a TCustomClass<Node> descriptor.
 #pragma once

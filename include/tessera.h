@@ -171,6 +171,8 @@ TESSERA_API int32_t TesseraBufferSize(TOutputBuffer Handle);
 
 /*
  * Frees the buffer named by *HandlePointer and sets *HandlePointer to null.
+ * (The calling thread may keep the memory of one small buffer, at most 1 KiB,
+ * for the next conversion it makes; it is freed when the thread ends.)
  * A variable that already holds null is accepted: nothing happens. A null
  * HandlePointer is accepted too. A handle must not be released twice, nor
  * used by one thread while another releases it.

@@ -54,15 +54,22 @@ public:
     const TObjectName &Entry;
 };
 
-TBase *TObjectIdentifierElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
-    TXmlKeyword keyword = cls.KeywordUnder(holder);
-    reader.ExpectStartTag(keyword);
+// The contents octets of the name's object identifier, behind their length.
+template <typename Output> void AppendObjectIdentifier(Output &out, const TObjectName &entry) {
+    out.Append(kPrefix, sizeof kPrefix);
+    out.Append(entry.Arc);
+    out.Append(entry.Number);
+}
+
+void TObjectIdentifierElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
+                                       TPduOutput &out) {
+    reader.ExpectStartTag(cls.KeywordUnder(holder));
     std::string_view value = reader.GetAttribute(xmlValue);
     for (const TObjectName &n : kNames) {
         if (n.Name == value) {
-            auto *node = NewNode<TObjectIdentifierElement>(reader, keyword, n);
             reader.Next();
-            return node;
+            AppendObjectIdentifier(out, n);
+            return;
         }
     }
     Throw("Illegal value ", value);
@@ -81,9 +88,7 @@ TBase *TObjectIdentifierElement::FromPdu(const TElementClass &cls, TXmlKeyword h
 }
 
 void TObjectIdentifierElement::Encode(TByteString &out) const {
-    out.Append(kPrefix, sizeof kPrefix);
-    out.Append(Entry.Arc);
-    out.Append(Entry.Number);
+    AppendObjectIdentifier(out, Entry);
 }
 
 void TObjectIdentifierElement::WriteXml(TXmlWriter &writer) const {

@@ -87,11 +87,12 @@ void BERWrap(TByteString &out, uint8_t tag, const TByteString &content) {
     out.Append(content);
 }
 
-TBase *TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                TPduOutput &out) {
     const auto &cls = static_cast<const TBERRecordClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
-    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
+    const size_t content = out.Size();
     bool chosen = false;
     for (int i = 0; i < cls.Fields.Count && !chosen; ++i) {
         const TBERField &f = cls.Fields[i];
@@ -99,12 +100,20 @@ TBase *TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TX
             reader.ExpectStartTag(f.Class->KeywordUnder(f.Keyword));
         else if (!StandsOn(f, reader))
             continue;
-        fields[i] = f.Class->FromXml(f.Keyword, reader);
+        out.Append(f.Tag);
+        if (f.InnerTag == kImplicit) {
+            f.Class->ToPdu(f.Keyword, reader, out);
+        } else {
+            const size_t inner = out.Size();
+            out.Append(f.InnerTag);
+            f.Class->ToPdu(f.Keyword, reader, out);
+            out.InsertLength(inner);
+        }
         chosen = cls.Form == TBERForm::Choice;
     }
     if (cls.Form == TBERForm::Choice && !chosen) Throw(cls.Name, " : illegal choice");
     reader.ExpectStopTag(keyword);
-    return NewNode<TBERRecordElement>(reader, cls, keyword, fields);
+    out.InsertLength(content);
 }
 
 TBase *TBERRecordElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TStringWrapper &reader) {

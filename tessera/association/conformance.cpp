@@ -73,12 +73,20 @@ public:
     std::string_view Bits; // "0" or "1" per bit, bit 0 first
 };
 
-TBase *TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
+// The block on the wire: its two tag octets, then the bits in the BER form.
+template <typename Output> void AppendConformance(Output &out, std::string_view bits) {
+    out.Append(kTag);
+    out.Append(kTagNumber);
+    EncodeBerBits(out, bits);
+}
+
+void TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
+                                  TPduOutput &out) {
     // The block's element is the one the reader stands on, whatever its name.
     if (reader.Kind() != tkStartTag) reader.ExpectStartTag(cls.KeywordUnder(holder));
     TXmlKeyword block = reader.TagKeyword();
     TDepthGuard level(reader.Context());
-    char *bits = reader.Context().Arena.AllocateArray<char>(kBits);
+    char bits[kBits];
     for (size_t i = 0; i < kBits; ++i)
         bits[i] = '0';
     reader.Next();
@@ -88,7 +96,7 @@ TBase *TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder
         reader.Next();
     }
     reader.ExpectStopTag(block);
-    return NewNode<TConformanceElement>(reader, cls.KeywordUnder(holder), std::string_view(bits, kBits));
+    AppendConformance(out, std::string_view(bits, kBits));
 }
 
 TBase *TConformanceElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
@@ -100,9 +108,7 @@ TBase *TConformanceElement::FromPdu(const TElementClass &cls, TXmlKeyword holder
 }
 
 void TConformanceElement::Encode(TByteString &out) const {
-    out.Append(kTag);
-    out.Append(kTagNumber);
-    EncodeBerBits(out, Bits);
+    AppendConformance(out, Bits);
 }
 
 void TConformanceElement::WriteXml(TXmlWriter &writer) const {

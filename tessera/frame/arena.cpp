@@ -24,6 +24,9 @@ struct TBlockCache {
     TFreeBlock *Head;
     size_t Kept;
     bool Closed;
+    void *SpareOutput; // and its size
+    size_t SpareOutputSize;
+    bool OwnerRegistered;
 
     void *Take(size_t &size) noexcept {
         for (TFreeBlock **link = &Head; *link != nullptr; link = &(*link)->Next) {
@@ -46,11 +49,13 @@ struct TBlockCache {
             Head = next;
         }
         Kept = 0;
+        std::free(SpareOutput);
+        SpareOutput = nullptr;
         Closed = true;
     }
 };
 
-constinit thread_local TBlockCache cache{nullptr, 0, false};
+constinit thread_local TBlockCache cache{nullptr, 0, false, nullptr, 0, false};
 
 // Frees the thread's blocks when the thread ends; constructed by the first block kept.
 struct TBlockCacheOwner {
@@ -75,9 +80,35 @@ TBlockCache &Cache() noexcept {
     return cache;
 }
 
+// Registers the owner's destructor for this thread, once.
+[[gnu::noinline]] void RegisterOwner() noexcept {
+    static_cast<void>(&owner);
+    Cache().OwnerRegistered = true;
+}
+
 } // namespace
 
-TArena::~TArena() {
+void *TakeSpareOutput(size_t &size) noexcept {
+    TBlockCache &c = Cache();
+    void *block = c.SpareOutput;
+    if (block == nullptr || c.SpareOutputSize < size) return nullptr;
+    c.SpareOutput = nullptr;
+    size = c.SpareOutputSize;
+    return block;
+}
+
+void ReleaseOutput(void *block, size_t size) noexcept {
+    TBlockCache &c = Cache();
+    if (c.Closed || c.SpareOutput != nullptr || size > kSpareOutputBytes) {
+        std::free(block);
+        return;
+    }
+    c.SpareOutput = block;
+    c.SpareOutputSize = size;
+    if (!c.OwnerRegistered) RegisterOwner();
+}
+
+void TArena::Release() noexcept {
     for (TCleanup *c = Cleanups; c != nullptr; c = c->Previous)
         c->Destroy(c->Object);
     while (Blocks != nullptr) {

@@ -20,7 +20,9 @@ public:
     explicit TArena(size_t limit = SIZE_MAX) noexcept : Limit(limit) {}
     TArena(const TArena &) = delete;
     TArena &operator=(const TArena &) = delete;
-    ~TArena();
+    ~TArena() {
+        if (Blocks != nullptr || Cleanups != nullptr) Release();
+    }
 
     // Raw storage of n bytes aligned to eight bytes; never null (throws std::bad_alloc).
     void *Allocate(size_t n) {
@@ -72,6 +74,7 @@ private:
     };
 
     void *Grow(size_t n);
+    void Release() noexcept;
 
     char *Next = nullptr;
     char *End = nullptr;
@@ -81,6 +84,15 @@ private:
     size_t NextBlock = kFirstBlock;
     size_t Limit;
 };
+
+// The thread's spare output block: the block of an output that the host released on this thread
+// (at most kSpareOutputBytes), kept for the next output made here; freed when the thread ends.
+inline constexpr size_t kSpareOutputBytes = 1024;
+// The spare block when it holds at least `size` bytes (then `size` becomes its size), else null.
+void *TakeSpareOutput(size_t &size) noexcept;
+// Keeps the block as the spare, or frees it when there is one already, it is larger than
+// kSpareOutputBytes or the thread is ending.
+void ReleaseOutput(void *block, size_t size) noexcept;
 
 // A growing list of pointers kept in an arena (the items of a sequence-of element).
 template <typename T> class TArenaList {

@@ -5,9 +5,6 @@
 
 namespace tessera {
 
-TByteString::~TByteString() {
-    std::free(Bytes);
-}
 
 void TByteString::GrowFor(size_t n) {
     if (n > SIZE_MAX / 2 - Length) throw std::bad_alloc();
@@ -15,7 +12,9 @@ void TByteString::GrowFor(size_t n) {
     size_t fresh = Capacity < 256 ? 256 : Capacity;
     while (fresh < wanted)
         fresh *= 2;
-    void *p = std::realloc(Bytes, fresh);
+    if (wanted > Limit) throw std::bad_alloc();
+    if (fresh > Limit) fresh = Limit;
+    void *p = Bytes == nullptr ? std::malloc(fresh) : std::realloc(Bytes, fresh);
     if (p == nullptr) throw std::bad_alloc();
     Bytes = static_cast<uint8_t *>(p);
     Capacity = fresh;

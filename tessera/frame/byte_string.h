@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessera {
@@ -12,7 +13,9 @@ public:
     TByteString() = default;
     TByteString(const TByteString &) = delete;
     TByteString &operator=(const TByteString &) = delete;
-    ~TByteString();
+    ~TByteString() {
+        if (Bytes != nullptr) std::free(Bytes);
+    }
 
     size_t Size() const noexcept { return Length; }
     const uint8_t *Data() const noexcept { return Bytes; }
@@ -46,6 +49,17 @@ public:
 
     // Hands the storage over to the caller (who frees it with std::free) and leaves the string empty.
     uint8_t *Release() noexcept;
+    // Takes a block of `capacity` bytes from std::malloc as the storage of the empty string.
+    void Adopt(void *block, size_t capacity) noexcept {
+        Bytes = static_cast<uint8_t *>(block);
+        Capacity = capacity;
+    }
+    // The bytes the storage holds, used or not.
+    size_t Allocated() const noexcept { return Capacity; }
+
+    // The most bytes the storage may take; growing beyond fails with std::bad_alloc as if the heap
+    // were exhausted (the memory limit of a conversion).
+    void SetLimit(size_t limit) noexcept { Limit = limit; }
 
 private:
     void GrowFor(size_t n);
@@ -53,6 +67,7 @@ private:
     uint8_t *Bytes = nullptr;
     size_t Length = 0;
     size_t Capacity = 0;
+    size_t Limit = SIZE_MAX;
 };
 
 } // namespace tessera

@@ -10,10 +10,12 @@
 #include "tessera/cosem_pdu.h"
 #include "tessera/frame/exception.h"
 
-// The buffer handed to the host: the bytes (with a NUL behind them, not counted) and their number.
+// The buffer handed to the host: the bytes (with a NUL behind them, not counted), their number and
+// the size of the block that holds them and this record.
 struct TesseraBuffer {
     uint8_t *Data;
     int32_t Size;
+    size_t Block;
 };
 
 namespace tessera {
@@ -45,6 +47,9 @@ void Guarded(TConversionResult *result, int32_t code, int32_t &position, Body &&
     }
 }
 
+// The bytes HandOver adds behind the output at most: its NUL, the alignment and the buffer record.
+constexpr size_t kHandOverRoom = 1 + alignof(TesseraBuffer) - 1 + sizeof(TesseraBuffer);
+
 // Moves the output into a buffer for the host: a NUL follows the bytes and is not counted, and the
 // buffer record itself lives in the same allocation behind them, so the output is one block that
 // TesseraReleaseBuffer frees.
@@ -55,7 +60,7 @@ TesseraBuffer *HandOver(TByteString &out) {
     out.Extend(recordAt + sizeof(TesseraBuffer) - size);
     uint8_t *bytes = out.Data();
     bytes[size] = 0;
-    auto *buffer = new (bytes + recordAt) TesseraBuffer{bytes, static_cast<int32_t>(size)};
+    auto *buffer = new (bytes + recordAt) TesseraBuffer{bytes, static_cast<int32_t>(size), out.Allocated()};
     out.Release();
     return buffer;
 }
@@ -74,19 +79,29 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
     Guarded(result, kXmlToPduFailed, position, [&] {
         TContext context(memoryLimit);
         TXmlReader reader(context, xmlText);
-        TBase *root = nullptr;
+        TPduOutput pdu(memoryLimit);
         try {
+            // The PDU is far shorter than its XML; room for the buffer record behind it too. The
+            // block of an output released on this thread serves when it is large enough.
+            const size_t room = reader.Length() / 4 + 16 + kHandOverRoom;
+            size_t spareSize = room;
+            if (void *spare = TakeSpareOutput(spareSize)) {
+                if (spareSize <= memoryLimit)
+                    pdu.Bytes.Adopt(spare, spareSize);
+                else
+                    ReleaseOutput(spare, spareSize);
+            }
+            pdu.Bytes.Reserve(room);
             reader.Next();
-            root = T_COSEMpdu.FromXml(xmlIgnore, reader);
+            T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
-            position = reader.Pos();
+            // The memory running out while the PDU grows is a failure of producing the output.
+            position = pdu.Exhausted() ? 0 : reader.Pos();
             throw;
         }
-        TByteString pdu;
-        pdu.Reserve(static_cast<size_t>(reader.Pos()) / 4 + 16); // the PDU is far shorter than its XML
-        root->Encode(pdu);
+        pdu.ThrowDeferred();
         if (pdu.Size() > INT32_MAX) Throw("PDU longer than 2147483647 bytes");
-        *buffer = HandOver(pdu);
+        *buffer = HandOver(pdu.Bytes);
     });
 }
 
@@ -146,7 +161,7 @@ int32_t TesseraBufferSize(TOutputBuffer Handle) {
 
 void TesseraReleaseBuffer(TOutputBuffer *HandlePointer) {
     if (HandlePointer == nullptr || *HandlePointer == nullptr) return;
-    std::free((*HandlePointer)->Data); // the record lives in the same block
+    tessera::ReleaseOutput((*HandlePointer)->Data, (*HandlePointer)->Block); // the record lives in the block
     *HandlePointer = nullptr;
 }
 

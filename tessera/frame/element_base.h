@@ -1,21 +1,22 @@
 // The element model's base: TBase, the descriptor of an element class, and the pieces every family
 // shares (the constant table, the node allocator, the custom-class descriptor).
 //
-// Every piece of an APDU is an element. From XML it is built as a node derived from TBase (via
-// TXmlReader), which Encode turns into bytes; from the PDU it is read and written as XML at once
-// (ToXml: from TStringWrapper into TXmlWriter), without a node. Nearly every element class is one of
-// eight families, each written once in families/. A class such as T_Integer16 is not code but a
-// constant descriptor naming its family's parameters:
+// Every piece of an APDU is an element, and each family converts its elements both ways without a
+// node: read from XML (via TXmlReader) an element appends its encoding to the PDU as it reads
+// (TPduOutput); read from the PDU (via TStringWrapper) it writes its XML as it reads (TXmlWriter).
+// Nearly every element class is one of eight families, each written once in families/. A class such
+// as T_Integer16 is not code but a constant descriptor naming its family's parameters:
 //
 //     constexpr TIntegerClass T_Integer16{"T_Integer16", xmlLong, 2};
 //     constexpr TSequenceClass T_CompactArray{"T_CompactArray", xmlCompactArray,
 //         {{&T_TypeDescription, xmlContentDescription}, {&T_OctetString, xmlArrayContent}}};
 //
 // Holders refer to the classes of their children through these descriptors; the family's
-// functions build the nodes or write the XML. Nodes live in the conversion's arena and are released
-// with it, so a failing constructor leaves nothing behind. A class with operations of its own (the
-// BER records, say) derives its node from TBase and declares a TCustomClass<Node> descriptor; it
-// builds its node from the PDU too and writes the XML from it.
+// Holders refer to the classes of their children through these descriptors; the family's
+// functions do the reading and writing. A class with operations of its own (the BER records, say)
+// derives its node from TBase and declares a TCustomClass<Node> descriptor; it builds its node from
+// the PDU and writes the XML from it. Nodes live in the conversion's arena and are released with it,
+// so a failing constructor leaves nothing behind.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@
 #include "tessera/frame/byte_string.h"
 #include "tessera/frame/context.h"
 #include "tessera/frame/keywords.h"
+#include "tessera/frame/pdu_output.h"
 #include "tessera/frame/primitives.h"
 #include "tessera/frame/string_wrapper.h"
 #include "tessera/frame/xml_reader.h"
@@ -56,7 +58,7 @@ protected:
 // own keyword or FromHolder, and its family's operations: the XML constructor, the PDU constructor
 // and the PDU-to-XML writer.
 struct TElementClass {
-    using TFromXml = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);
+    using TFromXml = void (*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);
     using TFromPdu = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
     using TToXml = void (*)(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader,
                             TXmlWriter &writer);
@@ -67,9 +69,12 @@ struct TElementClass {
     TFromPdu FromPduFn;
     TToXml ToXmlFn;
 
-    // The XML constructor: builds the element at the reader's current token and leaves the reader on
+    // Reads the element at the reader's current token, appends its encoding and leaves the reader on
     // the first token after it. The holder's keyword is used when the class has none of its own.
-    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const { return FromXmlFn(*this, holder, reader); }
+    void ToPdu(TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) const { FromXmlFn(*this, holder, reader, out); }
+    // ToPdu into an output of the element's own, kept in a node whose Encode appends it (and throws the
+    // failure of the encoding that waited, if any): one class read on its own.
+    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const;
     // The PDU constructor: builds the element from the bytes at the reader's position (the element of
     // a family as the XML text it writes, see TXmlTextElement).
     TBase *FromPdu(TXmlKeyword holder, TStringWrapper &reader) const {
@@ -141,14 +146,14 @@ template <typename T, int N> struct TTable {
 #define TESSERA_ELEMENT_OPERATIONS                                                                           \
     void Encode(TByteString &out) const override;                                                            \
     void WriteXml(TXmlWriter &writer) const override;                                                        \
-    static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
+    static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
 
 // The operations of a family: Encode on the node, the XML constructor, and ToXml, which reads the
 // bytes and writes the XML without a node (its keyword already resolved, see TElementClass::ToXml).
 #define TESSERA_FAMILY_OPERATIONS                                                                            \
     void Encode(TByteString &out) const override;                                                            \
-    static TBase *FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader);                 \
+    static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static void ToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader,                 \
                       TXmlWriter &writer);
 

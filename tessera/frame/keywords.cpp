@@ -8,14 +8,8 @@
 namespace tessera {
 namespace {
 
-constexpr size_t kSlots = 4096; // a power of two, ten times the number of names: probes stay short
+constexpr size_t kSlots = detail::kKeywordSlots;
 constexpr uint16_t kEmpty = kNoKeyword;
-
-struct THashTable {
-    std::array<uint16_t, kSlots> Slot{};
-    std::array<TNameWords, kKeywordCount> Words{}; // of every keyword's name
-    int LongestProbe = 0;
-};
 
 constexpr bool AllNamesDistinct() {
     for (int i = 0; i < kKeywordCount; ++i)
@@ -26,8 +20,8 @@ constexpr bool AllNamesDistinct() {
 static_assert(AllNamesDistinct(),
               "every keyword has its own XML name, so the first equal name is the only one");
 
-constexpr THashTable BuildTable() {
-    THashTable t;
+constexpr detail::TKeywordTable BuildTable() {
+    detail::TKeywordTable t;
     for (auto &s : t.Slot)
         s = kEmpty;
     for (int k = 0; k < kKeywordCount; ++k) {
@@ -48,31 +42,24 @@ constexpr THashTable BuildTable() {
     return t;
 }
 
-constexpr THashTable kTable = BuildTable();
-static_assert(kTable.LongestProbe <= 3, "the keyword hash keeps probes short");
-
 } // namespace
+
+namespace detail {
+
+constexpr TKeywordTable kKeywordTable = BuildTable();
+static_assert(kKeywordTable.LongestProbe <= 2, "the keyword hash keeps probes short");
+
+uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept {
+    return ProbeKeyword(name, w, [&](uint16_t k) {
+        return SameBytes(kKeywordNames[k].data() + 8, name.data() + 8, name.size() - 16);
+    });
+}
+
+} // namespace detail
 
 uint16_t FindKeyword(std::string_view name, size_t readable) noexcept {
     const size_t n = name.size();
-    TNameWords w;
-    if (n < 8 && readable >= 8) {
-        // One word read and cut to the name.
-        w = {detail::LoadBytes(name.data(), 8) & ((uint64_t{1} << (8 * n)) - 1), 0};
-    } else {
-        w = NameWordsOf(name.data(), n);
-    }
-    size_t i = HashOf(w, n) & (kSlots - 1);
-    for (;;) {
-        uint16_t k = kTable.Slot[i];
-        if (k == kEmpty) return kNoKeyword;
-        const TNameWords &c = kTable.Words[k];
-        // The two words cover names up to sixteen bytes; a longer one compares its middle too.
-        if (c.First == w.First && c.Last == w.Last && detail::kKeywordNames[k].size() == n &&
-            (n <= 16 || detail::SameBytes(detail::kKeywordNames[k].data() + 8, name.data() + 8, n - 16)))
-            return k;
-        i = (i + 1) & (kSlots - 1);
-    }
+    return FindKeyword(name, {FirstWordOf(name.data(), n, readable), n > 8 ? detail::LoadBytes(name.data() + n - 8, 8) : 0});
 }
 
 TXmlKeyword KeywordOf(std::string_view name) {

@@ -1,6 +1,7 @@
 // TXmlKeyword: the 420 element and attribute names of the converter's XML, and KeywordOf.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -76,19 +77,73 @@ constexpr TNameWords NameWordsOf(const char *p, size_t n) {
     return {detail::LoadBytes(p, n < 8 ? n : 8), n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0};
 }
 
-// The hash that the keyword lookup uses: the name's length and its two words, multiplied and
-// folded.
-constexpr uint32_t HashOf(TNameWords w, size_t n) {
-    uint64_t h = (w.First * 0x9E3779B97F4A7C15u) ^ (w.Last * 0xC2B2AE3D27D4EB4Fu) ^ n;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9u;
-    return static_cast<uint32_t>(h >> 32);
+// The name's first eight bytes (all of a shorter name) as one number: the First of NameWordsOf. A
+// shorter name is read as one word when `readable` (bytes that may be read from p) allows.
+inline uint64_t FirstWordOf(const char *p, size_t n, size_t readable) {
+    if (n < 8 && readable >= 8) return detail::LoadBytes(p, 8) & ((uint64_t{1} << (8 * n)) - 1);
+    return detail::LoadBytes(p, n < 8 ? n : 8);
 }
+
+namespace detail {
+// The first word of every keyword's name, for comparing a name with one keyword.
+inline constexpr auto kFirstWords = [] {
+    std::array<uint64_t, kKeywordCount> words{};
+    for (size_t k = 0; k < words.size(); ++k)
+        words[k] = NameWordsOf(kKeywordNames[k].data(), kKeywordNames[k].size()).First;
+    return words;
+}();
+} // namespace detail
+
+// The hash that the keyword lookup uses: the name's two words multiplied, its length added to the
+// second, and the top twelve bits of the sum.
+constexpr uint32_t HashOf(TNameWords w, size_t n) {
+    return static_cast<uint32_t>((w.First * 0x9E3779B97F4A7C15u + (w.Last + n) * 0xC2B2AE3D27D4EB4Fu) >> 52);
+}
+
+namespace detail {
+inline constexpr size_t kKeywordSlots = 4096; // a power of two, ten times the names: probes stay short
+
+// The lookup table, built at compile time (keywords.cpp): per slot a keyword or kNoKeyword, and the
+// words of every keyword's name.
+struct TKeywordTable {
+    std::array<uint16_t, kKeywordSlots> Slot{};
+    std::array<TNameWords, kKeywordCount> Words{};
+    int LongestProbe = 0;
+};
+extern const TKeywordTable kKeywordTable;
+
+// The probe of the table for the name's words; `middle` compares what lies between them.
+template <typename Middle> uint16_t ProbeKeyword(std::string_view name, TNameWords w, Middle &&middle) noexcept {
+    const size_t n = name.size();
+    size_t i = HashOf(w, n) & (kKeywordSlots - 1);
+    for (;;) {
+        uint16_t k = kKeywordTable.Slot[i];
+        if (k == kNoKeyword) return kNoKeyword;
+        const TNameWords &c = kKeywordTable.Words[k];
+        if (c.First == w.First && c.Last == w.Last && kKeywordNames[k].size() == n && middle(k)) return k;
+        i = (i + 1) & (kKeywordSlots - 1);
+    }
+}
+
+// The lookup of a name longer than 24 bytes, whose middle takes more than one word.
+uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept;
+} // namespace detail
 
 // The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword. xmlLast is
 // never found. `readable`: how many bytes from the name's start may be read (the name's length or
 // more); with eight of them a short name is read as one word.
 uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept;
+
+// The same with the name's words (NameWordsOf) at hand. The two words cover names up to sixteen
+// bytes; up to 24 the middle is one more word.
+inline uint16_t FindKeyword(std::string_view name, TNameWords words) noexcept {
+    const size_t n = name.size();
+    if (n > 24) return detail::FindLongKeyword(name, words);
+    return detail::ProbeKeyword(name, words, [&](uint16_t k) {
+        return n <= 16 ||
+               detail::LoadBytes(detail::kKeywordNames[k].data() + 8, 8) == detail::LoadBytes(name.data() + 8, 8);
+    });
+}
 
 // FindKeyword, failing with "Unknown Identifier " + name when there is no such keyword.
 TXmlKeyword KeywordOf(std::string_view name);

@@ -16,6 +16,15 @@ constexpr const std::array<uint8_t, 256> &kHexValue = detail::kHexDigit;
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
+// The eight digits from p on as EightHexDigits reads them.
+inline bool EightDigitsAt(const unsigned char *p, uint32_t &value) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return detail::EightHexDigits(x, value);
+}
+
+size_t DecodeRest(const unsigned char *s, const unsigned char *end, uint8_t *out, size_t count, size_t capacity);
+
 [[noreturn]] void IllegalHexCharacter() {
     Throw("HexStrToByteStr: Illegal character");
 }
@@ -33,36 +42,59 @@ int32_t DecodeVarLength(TStringWrapper &reader) {
     Throw("Length ", b, " of variable-length integer is not implemented");
 }
 
-void EncodeVarLength(TByteString &out, int64_t value) {
+size_t VarLengthForm(int64_t value, uint8_t *form) {
     if (value < 0 || value > 65535) Throw("Coding of variable-lenght integer ", value, " not implemented");
     if (value < 128) {
-        out.Append(static_cast<uint8_t>(value));
-    } else if (value < 256) {
-        uint8_t *p = out.Extend(2);
-        p[0] = 0x81;
-        p[1] = static_cast<uint8_t>(value);
-        out.Commit(2);
-    } else {
-        uint8_t *p = out.Extend(3);
-        p[0] = 0x82;
-        p[1] = static_cast<uint8_t>(value >> 8);
-        p[2] = static_cast<uint8_t>(value);
-        out.Commit(3);
+        form[0] = static_cast<uint8_t>(value);
+        return 1;
     }
+    if (value < 256) {
+        form[0] = 0x81;
+        form[1] = static_cast<uint8_t>(value);
+        return 2;
+    }
+    form[0] = 0x82;
+    form[1] = static_cast<uint8_t>(value >> 8);
+    form[2] = static_cast<uint8_t>(value);
+    return 3;
+}
+
+void EncodeVarLength(TByteString &out, int64_t value) {
+    uint8_t form[3];
+    size_t n = VarLengthForm(value, form);
+    out.Append(form, n);
 }
 
 size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = s + text.size();
     size_t count = 0;
-    // Plain digit pairs while they fit the output, without the checks the general loop needs.
+    // Plain digit pairs while they fit the output, without the checks the general loop needs: eight
+    // digits at a time, then pair by pair.
     const size_t pairs = text.size() / 2 < capacity ? text.size() / 2 : capacity;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t four;
+        while (count + 4 <= pairs && EightDigitsAt(s, four)) {
+            four = __builtin_bswap32(four);
+            std::memcpy(out + count, &four, 4);
+            count += 4;
+            s += 8;
+        }
+    }
     while (count < pairs) {
         uint8_t h = kHexValue[s[0]], l = kHexValue[s[1]];
         if ((h | l) >= 16) break;
         out[count++] = static_cast<uint8_t>(h << 4 | l);
         s += 2;
     }
+    return s == end ? count : DecodeRest(s, end, out, count, capacity);
+}
+
+namespace {
+
+// HexDecode from where its plain pairs end: spaces, odd digits and bad characters.
+[[gnu::noinline]] size_t DecodeRest(const unsigned char *s, const unsigned char *end, uint8_t *out, size_t count,
+                                    size_t capacity) {
     unsigned pending = 0;
     bool half = false;
     while (s != end) {
@@ -89,6 +121,8 @@ size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     }
     return count;
 }
+
+} // namespace
 
 TBytes HexStrToByteStr(std::string_view text, TArena &arena) {
     size_t most = text.size() / 2;

@@ -31,6 +31,8 @@ int32_t DecodeVarLength(TStringWrapper &reader);
 // Appends a length in its shortest form; above 65535 fails with
 // "Coding of variable-lenght integer <value> not implemented".
 void EncodeVarLength(TByteString &out, int64_t value);
+// The same form written to `form` (room for three bytes); returns its size. Fails as EncodeVarLength.
+size_t VarLengthForm(int64_t value, uint8_t *form);
 
 // Hexadecimal digit pairs (0-9, A-F; spaces skipped anywhere; a last single digit dropped) into
 // bytes. Writes at most capacity bytes to out and returns how many bytes the text holds; fails
@@ -74,7 +76,8 @@ inline bool EightHexDigits(uint64_t x, uint32_t &value) noexcept {
 // text, which HexDecode then judges.
 inline bool FixedHexToUnsigned(std::string_view text, int width, uint64_t &value) noexcept {
     if (text.size() != 2 * static_cast<size_t>(width)) return false;
-    if constexpr (std::endian::native != std::endian::little) {
+    if (std::endian::native != std::endian::little || width <= 2) {
+        // Digit by digit through the table: two or four digits, or any width on a big-endian machine.
         uint64_t v = 0;
         unsigned bad = 0;
         for (char c : text) {
@@ -86,23 +89,9 @@ inline bool FixedHexToUnsigned(std::string_view text, int width, uint64_t &value
         value = v;
         return true;
     }
-    // A shorter text goes to the top of the word behind leading "0" digits.
-    constexpr uint64_t kZeros = 0x3030303030303030u;
     uint64_t x;
     uint32_t high = 0, low;
     switch (width) {
-    case 1: {
-        uint16_t two;
-        std::memcpy(&two, text.data(), 2);
-        x = uint64_t{two} << 48 | (kZeros >> 16);
-        break;
-    }
-    case 2: {
-        uint32_t four;
-        std::memcpy(&four, text.data(), 4);
-        x = uint64_t{four} << 32 | (kZeros >> 32);
-        break;
-    }
     case 8:
         std::memcpy(&x, text.data(), 8);
         if (!detail::EightHexDigits(x, high)) return false;

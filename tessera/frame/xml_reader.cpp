@@ -40,19 +40,20 @@ inline bool IsSpace(char c) {
 // The first character from p on that is not a name character (end: the text's NUL).
 inline const char *SkipName(const char *p, const char *end) {
 #if defined(__SSE2__)
-    // Sixteen characters at a time while they lie within the text. Bytes above 0x7F are negative
-    // and fall below every range.
-    const __m128i digit0 = _mm_set1_epi8('0' - 1), digit9 = _mm_set1_epi8('9' + 1);
-    const __m128i upperA = _mm_set1_epi8('A' - 1), upperZ = _mm_set1_epi8('Z' + 1);
-    const __m128i lowerA = _mm_set1_epi8('a' - 1), lowerZ = _mm_set1_epi8('z' + 1);
+    // Sixteen characters at a time while they lie within the text. Each range is tested by moving
+    // its first character to -128 and comparing (signed) with the character after its last; with
+    // bit 5 set, upper-case letters are the lower-case ones. Bytes above 0x7F fall outside.
+    const __m128i digitShift = _mm_set1_epi8(static_cast<char>(-128 - '0'));
+    const __m128i digitEnd = _mm_set1_epi8(static_cast<char>(-128 + 10));
+    const __m128i letterShift = _mm_set1_epi8(static_cast<char>(-128 - 'a'));
+    const __m128i letterEnd = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i lowerCase = _mm_set1_epi8(0x20);
     const __m128i underscore = _mm_set1_epi8('_');
     while (end - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        __m128i name =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, digit0), _mm_cmplt_epi8(v, digit9)),
-                                      _mm_and_si128(_mm_cmpgt_epi8(v, upperA), _mm_cmplt_epi8(v, upperZ))),
-                         _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, lowerA), _mm_cmplt_epi8(v, lowerZ)),
-                                      _mm_cmpeq_epi8(v, underscore)));
+        __m128i digit = _mm_cmpgt_epi8(digitEnd, _mm_add_epi8(v, digitShift));
+        __m128i letter = _mm_cmpgt_epi8(letterEnd, _mm_add_epi8(_mm_or_si128(v, lowerCase), letterShift));
+        __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), _mm_cmpeq_epi8(v, underscore));
         unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
         if (others != 0) return p + __builtin_ctz(others);
         p += 16;
@@ -68,6 +69,20 @@ inline const char *SkipName(const char *p, const char *end) {
 // " Value=\"" and " Qty=\"" as the bytes LoadBytes gives.
 constexpr uint64_t kSpaceValueQuote = detail::LoadBytes(" Value=\"", 8);
 constexpr uint64_t kSpaceQtyQuote = detail::LoadBytes(" Qty=\"", 6);
+constexpr uint32_t kQuoteSpaceSlashClose = static_cast<uint32_t>(detail::LoadBytes("\" />", 4));
+
+// The mask of the low n bytes of a word (n below 8).
+inline uint64_t LowBytes(size_t n) {
+    return (uint64_t{1} << (8 * n)) - 1;
+}
+
+// Four bytes from p on as LoadBytes gives them.
+inline uint32_t QuadAt(const char *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
 
 // The first occurrence of the quote from p on, or end when the text ends before it.
 inline const char *FindQuote(const char *p, const char *end, char quote) {
@@ -110,23 +125,23 @@ void TXmlReader::Next() {
             p += 8;
         }
     }
-    while (IsSpace(*p))
-        ++p;
-    Cursor = p;
-    if (*p == '<') {
-        Cursor = p + 1;
-        ReadTag();
-    } else {
-        Token = *p == '\0' ? tkEndOfText : tkNone;
+    if (*p != '<') {
+        while (IsSpace(*p))
+            ++p;
+        if (*p != '<') {
+            Cursor = p;
+            Token = *p == '\0' ? tkEndOfText : tkNone;
+            return;
+        }
     }
+    ReadTag(p + 1);
 }
 
-// Reads one tag; Cursor stands just after its "<". Leaves tkNone with Cursor on the character at
-// which the tag broke the rules.
-void TXmlReader::ReadTag() {
+// Reads one tag from p, just after its "<". Leaves tkNone with Cursor on the character at which the
+// tag broke the rules.
+[[gnu::always_inline]] inline void TXmlReader::ReadTag(const char *p) {
     Token = tkNone;
     HasAttribute = false;
-    const char *p = Cursor;
     TXmlTokenKind kind = tkStartTag;
     if (*p == '/') {
         kind = tkStopTag;
@@ -140,13 +155,30 @@ void TXmlReader::ReadTag() {
     // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag):
     // when the text goes on with the last name and no further name character, it is that name
     // again, keyword and all.
+    // Compared by words: the first eight bytes (cut to a short name), then the last eight and what
+    // lies between.
     const size_t last = Name.size();
-    if (last != 0 && static_cast<size_t>(End - p) >= last && detail::SameBytes(p, Name.data(), last) &&
-        !IsName(p[last])) {
+    const size_t readable = static_cast<size_t>(End - p);
+    if (readable >= 8) {
+        const uint64_t word = detail::LoadBytes(p, 8);
+        if (last != 0 && readable >= last && (last >= 8 ? word : word & LowBytes(last)) == NameWord &&
+            (last <= 8 ||
+             (detail::LoadBytes(p + last - 8, 8) == detail::LoadBytes(Name.data() + last - 8, 8) &&
+              (last <= 16 || detail::SameBytes(p + 8, Name.data() + 8, last - 16)))) &&
+            !IsName(p[last])) {
+            p += last;
+        } else {
+            p = SkipName(p + 1, End);
+            NameKeyword = kNotLookedUp;
+            const size_t n = static_cast<size_t>(p - nameStart);
+            NameWord = n >= 8 ? word : word & LowBytes(n);
+        }
+    } else if (last != 0 && readable >= last && detail::SameBytes(p, Name.data(), last) && !IsName(p[last])) {
         p += last;
     } else {
         p = SkipName(p + 1, End);
         NameKeyword = kNotLookedUp;
+        NameWord = FirstWordOf(nameStart, static_cast<size_t>(p - nameStart), readable + 1);
     }
     Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
     // The usual attributes: one space, Value or Qty, "=" and a double quote, recognised at once.
@@ -164,16 +196,30 @@ void TXmlReader::ReadTag() {
     if (usual != 0) {
         const char *valueStart = p + usual;
         p = FindQuote(valueStart, End, '"');
-        ReadValueEnd(p, valueStart, '"');
-    } else {
-        if (IsSpace(*p)) ++p;
-        if (*p == '>') {
-            Cursor = p + 1;
+        // The usual end of a leaf: the quote, one space and "/>", compared as one word.
+        if (End - p >= 4 && QuadAt(p) == kQuoteSpaceSlashClose) {
+            Value = std::string_view(valueStart, static_cast<size_t>(p - valueStart));
+            HasAttribute = true;
+            Cursor = p + 4;
             Token = kind;
             return;
         }
-        if (IsName(*p) && !ReadAttribute(p)) return;
+        ReadValueEnd(p, valueStart, '"');
+        return CloseTag(p, kind);
     }
+    if (IsSpace(*p)) ++p;
+    if (*p == '>') {
+        Cursor = p + 1;
+        Token = kind;
+        return;
+    }
+    // Any other attribute is read apart, so that reading the usual tags calls nothing.
+    if (IsName(*p)) return ReadOtherAttribute(p, kind);
+    CloseTag(p, kind);
+}
+
+// The end of a tag after its attribute: "/>" or ">".
+[[gnu::always_inline]] inline void TXmlReader::CloseTag(const char *p, TXmlTokenKind kind) {
     if (*p == '/') ++p;
     if (*p != '>') {
         Cursor = p;
@@ -181,6 +227,10 @@ void TXmlReader::ReadTag() {
     }
     Cursor = p + 1;
     Token = kind;
+}
+
+[[gnu::noinline]] void TXmlReader::ReadOtherAttribute(const char *p, TXmlTokenKind kind) {
+    if (ReadAttribute(p)) CloseTag(p, kind);
 }
 
 // The attribute from its name (at p) to its closing quote and the one white space after it. False,
@@ -218,6 +268,10 @@ void TXmlReader::ReadValueEnd(const char *&p, const char *valueStart, char quote
     if (*p == quote) ++p; // else the text ended inside the value: stay on its NUL
     HasAttribute = true;
     if (IsSpace(*p)) ++p;
+}
+
+bool TXmlReader::KeywordIs(TXmlKeyword k) const {
+    return TagKeyword() == k;
 }
 
 std::string_view TXmlReader::GetValue() const {

@@ -29,10 +29,12 @@ public:
     std::string_view TagName() const noexcept { return Name; }
     // Offset of the next character to read (saturated at INT32_MAX for gigantic texts).
     int32_t Pos() const noexcept;
+    // The number of characters of the text.
+    size_t Length() const noexcept { return static_cast<size_t>(End - Source); }
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {
-        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, Readable(Name));
+        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, TNameWords{NameWord, LastWord()});
         if (NameKeyword == kNoKeyword) UnknownName();
         return static_cast<TXmlKeyword>(NameKeyword);
     }
@@ -69,22 +71,36 @@ private:
     // question about one keyword compares the name with that keyword's name alone.
     static constexpr uint16_t kNotLookedUp = 0xFFFE;
 
-    // TagKeyword() == k, comparing names while the keyword is not looked up.
-    bool IsTagKeyword(TXmlKeyword k) const {
+    // TagKeyword() == k, comparing names while the keyword is not looked up: the first words, then the
+    // last eight bytes and what lies between.
+    [[gnu::always_inline]] bool IsTagKeyword(TXmlKeyword k) const {
+        if (NameKeyword == k) return true;
         if (NameKeyword == kNotLookedUp && k != xmlLast) {
             std::string_view name = XmlName(k);
-            if (name.size() == Name.size() && detail::SameBytes(name.data(), Name.data(), name.size())) {
+            const size_t n = name.size();
+            if (n == Name.size() && detail::kFirstWords[k] == NameWord &&
+                (n <= 8 || (detail::LoadBytes(name.data() + n - 8, 8) == detail::LoadBytes(Name.data() + n - 8, 8) &&
+                            (n <= 16 || detail::SameBytes(name.data() + 8, Name.data() + 8, n - 16))))) {
                 NameKeyword = k;
                 return true;
             }
         }
-        return TagKeyword() == k;
+        return KeywordIs(k);
+    }
+    // TagKeyword() == k, out of the way of the usual tags.
+    bool KeywordIs(TXmlKeyword k) const;
+
+    // The last eight bytes of a name longer than eight (else 0): the Last of NameWordsOf.
+    uint64_t LastWord() const noexcept {
+        return Name.size() > 8 ? detail::LoadBytes(Name.data() + Name.size() - 8, 8) : 0;
     }
 
     // Bytes that may be read from the start of a name in the text (its NUL included).
     size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
 
-    void ReadTag();
+    void ReadTag(const char *p);
+    void CloseTag(const char *p, TXmlTokenKind kind);
+    void ReadOtherAttribute(const char *p, TXmlTokenKind kind);
     bool ReadAttribute(const char *&p);
     void ReadValueEnd(const char *&p, const char *valueStart, char quote);
     [[noreturn]] void UnknownName() const;
@@ -99,6 +115,7 @@ private:
     TXmlTokenKind Token = tkNone;
     bool HasAttribute = false;
     mutable uint16_t NameKeyword = kNotLookedUp; // the keyword of Name, kNoKeyword or kNotLookedUp
+    uint64_t NameWord = 0;                       // FirstWordOf(Name)
     TXmlKeyword Attribute = xmlLast;
     std::string_view Name;
     std::string_view Value;

@@ -5,9 +5,12 @@
 #include <malloc.h>
 
 #include <new>
+#include <string>
 #include <thread>
 
+#include "tessera.h"
 #include "tessera/frame/arena.h"
+#include "tessera/frame/driver.h"
 
 namespace {
 
@@ -56,6 +59,70 @@ TEST(Arena, LimitHoldsWithLargerKeptBlocks) {
     EXPECT_LE(small.Reserved(), 10000u);
     TArena tiny(1000);
     EXPECT_THROW(tiny.Allocate(2000), std::bad_alloc);
+}
+
+// The output released last on a thread holds the next output made there (when it is large enough
+// and the memory limit allows it); the bytes are those of the conversion either way.
+TEST(Arena, ReleasedOutputHoldsTheNextOneOnTheThread) {
+    const char *xml = "<Data><Unsigned Value=\"05\" /></Data>";
+    TConversionResult r{};
+    TOutputBuffer out = nullptr;
+    XmlToPdu(xml, &out, &r);
+    ASSERT_EQ(r.Code, 0);
+    const uint8_t *first = TesseraBufferData(out);
+    TesseraReleaseBuffer(&out);
+    XmlToPdu(xml, &out, &r);
+    ASSERT_EQ(r.Code, 0);
+    EXPECT_EQ(TesseraBufferData(out), first);
+    ASSERT_EQ(TesseraBufferSize(out), 3);
+    EXPECT_EQ(TesseraBufferData(out)[0], 0xFF);
+    EXPECT_EQ(TesseraBufferData(out)[2], 0x05);
+
+    // Another thread keeps its own: the block this thread holds is not handed out there.
+    const uint8_t *elsewhere = nullptr;
+    std::thread([&] {
+        TConversionResult mine{};
+        TOutputBuffer other = nullptr;
+        XmlToPdu(xml, &other, &mine);
+        elsewhere = TesseraBufferData(other);
+        TesseraReleaseBuffer(&other);
+    }).join();
+    EXPECT_NE(elsewhere, first);
+    TesseraReleaseBuffer(&out);
+
+    // A limit below the kept block's size: a fresh block, and the limit still holds.
+    tessera::ConvertXmlToPdu(xml, &out, &r, 10);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_STREQ(r.Message, "Out of memory");
+    EXPECT_EQ(out, nullptr);
+    XmlToPdu(xml, &out, &r);
+    EXPECT_EQ(TesseraBufferData(out), first);
+    TesseraReleaseBuffer(&out);
+
+    // A long PDU grows out of the kept block.
+    std::string longer = "<Data><OctetString Value=\"" + std::string(2000, 'A') + "\" /></Data>";
+    XmlToPdu(longer.c_str(), &out, &r);
+    ASSERT_EQ(r.Code, 0);
+    ASSERT_EQ(TesseraBufferSize(out), 1005); // FF 09 82 03 E8 and the bytes
+    EXPECT_EQ(TesseraBufferData(out)[1004], 0xAA);
+    TesseraReleaseBuffer(&out);
+}
+
+// The memory running out while the PDU grows is a failure of producing the output: position 0, as
+// for every failure of the output.
+TEST(Arena, OutputBeyondTheLimitFailsAtPositionZero) {
+    std::string xml = "<Data><OctetString Value=\"" + std::string(4000, 'A') + "\" /></Data>";
+    TConversionResult r{};
+    TOutputBuffer out = nullptr;
+    tessera::ConvertXmlToPdu(xml.c_str(), &out, &r, 1500);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_STREQ(r.Message, "Out of memory");
+    EXPECT_EQ(r.Position, 0);
+    EXPECT_EQ(out, nullptr);
+    tessera::ConvertXmlToPdu(xml.c_str(), &out, &r, 4000);
+    ASSERT_EQ(r.Code, 0) << r.Message;
+    EXPECT_EQ(TesseraBufferSize(out), 2005);
+    TesseraReleaseBuffer(&out);
 }
 
 } // namespace

@@ -131,6 +131,50 @@ TEST(Hex, TextToBytes) {
     }
 }
 
+// Texts of every length up to 40 made of digits, spaces, lower-case and other letters, each decoded
+// as a plain pair-by-pair reading does it (eight digits are decoded at once where they stand).
+TEST(Hex, TextToBytesAgreesWithAPlainReading) {
+    auto plain = [](const std::string &text, std::string &bytes) {
+        int pending = -1;
+        for (char c : text) {
+            if (c == ' ') continue;
+            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0) return false;
+            if (pending < 0) {
+                pending = v;
+            } else {
+                bytes.push_back(static_cast<char>(pending << 4 | v));
+                pending = -1;
+            }
+        }
+        return true;
+    };
+    const char alphabet[] = "0123456789ABCDEF0123456789ABCDEF a_G";
+    uint32_t seed = 1;
+    for (size_t length = 0; length <= 40; ++length) {
+        for (int round = 0; round < 200; ++round) {
+            std::string text;
+            for (size_t i = 0; i < length; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                // Mostly digits, so that long runs of plain pairs occur.
+                size_t pick = (seed >> 16) % (round % 4 == 0 ? sizeof alphabet - 1 : 32);
+                text.push_back(alphabet[pick]);
+            }
+            std::string expected;
+            const bool ok = plain(text, expected);
+            TArena arena;
+            TBytes bytes;
+            std::string failure = FailureOf([&] { bytes = HexStrToByteStr(text, arena); });
+            if (!ok) {
+                EXPECT_EQ(failure, "HexStrToByteStr: Illegal character") << text;
+                continue;
+            }
+            ASSERT_EQ(failure, "") << text;
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected) << text;
+        }
+    }
+}
+
 TEST(Hex, TextToInteger) {
     EXPECT_EQ(HexToInt("0A"), 10);
     EXPECT_EQ(HexToInt(""), 0);

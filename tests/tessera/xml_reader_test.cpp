@@ -158,3 +158,22 @@ TEST(XmlReader, GetValueKeepsTheFirst80Characters) {
     EXPECT_EQ(FailureOf([] { TXmlReader::UnexpectedKeyword(xmlConformanceBit); }),
               "Unexpected keyword ConformanceBit");
 }
+
+// The name ends at the first character that is not a letter, digit or "_", wherever it stands in
+// the sixteen characters that are classed together, and whichever byte it is.
+TEST(XmlReader, NameEndsAtEveryOtherByteInEveryPlace) {
+    auto isName = [](unsigned c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    for (unsigned c = 1; c < 256; ++c) {
+        for (size_t at = 1; at < 40; ++at) {
+            std::string name = "N" + std::string(at - 1, 'a');
+            // After a name character the name goes on across the next sixteen; after any other
+            // character nothing follows that could be read as an attribute.
+            std::string text = "<" + name + static_cast<char>(c) + std::string(40, isName(c) ? 'b' : '-') + ">";
+            Reader r(text.c_str());
+            std::string expected = isName(c) ? text.substr(1, text.size() - 2) : name;
+            ASSERT_EQ(std::string(r.R.TagName()), expected) << "byte " << c << " at " << at;
+        }
+    }
+}

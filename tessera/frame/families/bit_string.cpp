@@ -22,7 +22,7 @@ std::string_view BitsText(TStringWrapper &reader, TBytes bytes, int64_t n) {
 }
 
 // Appends the bits packed from the most significant bit; returns the number of octets appended.
-size_t PackBits(TByteString &out, std::string_view text) {
+template <typename Output> size_t PackBits(Output &out, std::string_view text) {
     size_t n = (text.size() + 7) / 8;
     uint8_t *p = out.Extend(n);
     std::memset(p, 0, n);
@@ -53,22 +53,36 @@ std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length) {
     return BitsText(reader, bytes, 8 * static_cast<int64_t>(bytes.size()) - unused);
 }
 
-void EncodeBerBits(TByteString &out, std::string_view bits) {
+namespace {
+
+template <typename Output> void AppendBerBits(Output &out, std::string_view bits) {
     size_t at = out.Size();
     out.Append(0);
     out.Append(0);
     size_t n = PackBits(out, bits);
     if (n > kMaxBerOctets) TooLong();
-    out.Data()[at] = static_cast<uint8_t>(n + 1);
-    out.Data()[at + 1] = static_cast<uint8_t>(n == 0 ? 0 : 8 * n - bits.size());
+    uint8_t *head = out.Data() + at;
+    head[0] = static_cast<uint8_t>(n + 1);
+    head[1] = static_cast<uint8_t>(n == 0 ? 0 : 8 * n - bits.size());
 }
 
-TBase *TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+} // namespace
+
+void EncodeBerBits(TByteString &out, std::string_view bits) {
+    AppendBerBits(out, bits);
+}
+
+void EncodeBerBits(TPduOutput &out, std::string_view bits) {
+    out.Deferred([&] { AppendBerBits(out, bits); });
+}
+
+void TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TBitStringClass &>(c);
-    auto *node = NewNode<TBitStringElement>(reader, cls.KeywordUnder(holder), cls.Length,
-                                            reader.GetAttribute(xmlValue));
+    std::string_view bits = reader.GetAttribute(xmlValue);
     reader.Next();
-    return node;
+    if (cls.Length == TLeafLength::Ber) return EncodeBerBits(out, bits);
+    out.AppendLength(static_cast<int64_t>(bits.size()));
+    out.Deferred([&] { PackBits(out, bits); });
 }
 
 void TBitStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,

@@ -31,8 +31,10 @@ public:
 // The BER form of a bit string after its length octet, which the caller has read: the unused-bits
 // octet and the contents, as text in the conversion's arena.
 std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length);
-// Appends the BER form of the bits: length octet, unused-bits octet, contents.
+// Appends the BER form of the bits: length octet, unused-bits octet, contents. Into the PDU of a
+// text its failures wait.
 void EncodeBerBits(TByteString &out, std::string_view bits);
+void EncodeBerBits(TPduOutput &out, std::string_view bits);
 
 constexpr TBitStringClass::TBitStringClass(std::string_view name, TXmlKeyword keyword, TLeafLength length)
     : TElementClass{FamilyClass<TBitStringElement>(name, keyword)}, Length(length) {}

@@ -5,14 +5,15 @@
 
 namespace tessera {
 
-TChoiceElement::TChosen TChoiceElement::ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader) {
+void TChoiceElement::ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out) {
     // The first alternative whose start tag this is; the names are distinct, so it is the only one.
     const TAlternative *chosen = reader.Kind() == tkStartTag ? cls.ByKeyword(reader.TagKeyword()) : nullptr;
     if (chosen == nullptr) Throw(cls.Name, " : illegal choice");
-    return {chosen->Tag, chosen->Class->FromXml(chosen->Keyword, reader)};
+    out.Append(chosen->Tag);
+    chosen->Class->ToPdu(chosen->Keyword, reader, out);
 }
 
-TBase *TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
@@ -20,10 +21,10 @@ TBase *TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlR
         reader.ExpectStartTag(keyword);
         reader.Next();
     }
-    TChosen chosen = ChooseFromXml(cls, reader);
-    auto *node = NewNode<TChoiceElement>(reader, cls, keyword, chosen.Tag, chosen.Child);
+    const size_t start = out.Size();
+    ChooseFromXml(cls, reader, out);
+    if (cls.Form == TChoiceForm::LengthPrefixed) out.InsertLength(start);
     if (keyword != xmlIgnore) reader.ExpectStopTag(keyword);
-    return node;
 }
 
 namespace {

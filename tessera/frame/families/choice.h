@@ -48,8 +48,9 @@ public:
         uint8_t Tag;
         TBase *Child;
     };
-    // Chooses by the current start tag and builds the alternative (the choice's own tags aside).
-    static TChosen ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader);
+    // Chooses by the current start tag and appends the tag byte and the alternative (the choice's own
+    // tags aside).
+    static void ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
 
     TChoiceElement(const TChoiceClass &cls, TXmlKeyword keyword, uint8_t tag, TBase *child) noexcept
         : TBase(keyword), Form(cls.Form), Tag(tag), Child(child) {}

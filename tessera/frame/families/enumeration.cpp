@@ -4,17 +4,27 @@
 #include "tessera/frame/exception.h"
 
 namespace tessera {
+namespace {
 
-TBase *TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+// The value on the wire, behind the length octet 01 in the BER form.
+template <typename Output> void AppendEnumeration(Output &out, uint8_t value, TLeafLength length) {
+    if (length == TLeafLength::Ber) out.Append(1);
+    out.Append(value);
+}
+
+} // namespace
+
+void TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                  TPduOutput &out) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
     std::string_view value = reader.GetValue();
     for (const TEnumName &n : cls.Names) {
         if (n.Name == value) {
-            auto *node = NewNode<TEnumerationElement>(reader, cls, keyword, n.Value);
             reader.Next();
-            return node;
+            AppendEnumeration(out, n.Value, cls.Length);
+            return;
         }
     }
     Throw(cls.Name, ": illegal element ", value);
@@ -35,8 +45,7 @@ void TEnumerationElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TSt
 }
 
 void TEnumerationElement::Encode(TByteString &out) const {
-    if (Class.Length == TLeafLength::Ber) out.Append(1);
-    out.Append(Value);
+    AppendEnumeration(out, Value, Class.Length);
 }
 
 } // namespace tessera

@@ -18,14 +18,19 @@ void StoreBigEndian(uint8_t *p, uint64_t value, int width) {
     std::memcpy(p, &word, 8);
 }
 
-void AppendBigEndian(TByteString &out, uint64_t value, int width) {
-    StoreBigEndian(out.Extend(8), value, width);
-    out.Commit(static_cast<size_t>(width));
+// The integer on the wire (into the PDU of a text or a node's encoding): the length octet of the BER
+// form, then the value.
+template <typename Output> void AppendInteger(Output &out, uint64_t value, int width, TLeafLength length) {
+    uint8_t *p = out.Extend(9);
+    size_t n = 0;
+    if (length == TLeafLength::Ber) p[n++] = static_cast<uint8_t>(width);
+    StoreBigEndian(p + n, value, width);
+    out.Commit(n + static_cast<size_t>(width));
 }
 
 } // namespace
 
-TBase *TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
@@ -39,9 +44,8 @@ TBase *TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXml
         for (size_t i = 0; i < n; ++i)
             value = value << 8 | bytes[i];
     }
-    auto *node = NewNode<TIntegerElement>(reader, cls, keyword, value);
     reader.Next();
-    return node;
+    AppendInteger(out, value, cls.Width, cls.Length);
 }
 
 void TIntegerElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
@@ -52,8 +56,7 @@ void TIntegerElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TString
 }
 
 void TIntegerElement::Encode(TByteString &out) const {
-    if (Length == TLeafLength::Ber) out.Append(Width);
-    AppendBigEndian(out, Value, Width);
+    AppendInteger(out, Value, Width, Length);
 }
 
 } // namespace tessera

@@ -5,12 +5,9 @@
 
 namespace tessera {
 
-TBase *TNullElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader) {
-    TXmlKeyword keyword = cls.KeywordUnder(holder);
-    reader.ExpectStartTag(keyword);
-    auto *node = NewNode<TNullElement>(reader, keyword);
+void TNullElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &) {
+    reader.ExpectStartTag(cls.KeywordUnder(holder));
     reader.Next();
-    return node;
 }
 
 void TNullElement::ToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &, TXmlWriter &writer) {

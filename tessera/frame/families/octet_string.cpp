@@ -5,16 +5,22 @@
 
 namespace tessera {
 
-TBase *TOctetStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TOctetStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                  TPduOutput &out) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
-    TXmlKeyword keyword = cls.KeywordUnder(holder);
-    reader.ExpectStartTag(keyword);
-    TBytes bytes = HexStrToByteStr(reader.GetAttribute(xmlValue), reader.Context().Arena);
-    if (cls.FixedSize != TOctetStringClass::kVariable && bytes.size() != static_cast<size_t>(cls.FixedSize))
-        Throw("TOctetString: Illegal data size, expected ", cls.FixedSize, ", found ", bytes.size());
-    auto *node = NewNode<TOctetStringElement>(reader, cls, keyword, bytes);
+    reader.ExpectStartTag(cls.KeywordUnder(holder));
+    std::string_view text = reader.GetAttribute(xmlValue);
+    // The bytes are decoded behind room for their length (one byte, or three for a long text).
+    const size_t most = text.size() / 2;
+    const bool variable = cls.FixedSize == TOctetStringClass::kVariable;
+    const size_t room = !variable ? 0 : most < 128 ? 1 : 3;
+    const size_t at = out.Size();
+    size_t n = HexDecode(text, out.Extend(room + most) + room, most);
+    if (!variable && n != static_cast<size_t>(cls.FixedSize))
+        Throw("TOctetString: Illegal data size, expected ", cls.FixedSize, ", found ", n);
     reader.Next();
-    return node;
+    out.Commit(room + n);
+    if (variable) out.PlaceLength(at, room, n);
 }
 
 void TOctetStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,

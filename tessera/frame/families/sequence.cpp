@@ -13,18 +13,19 @@ constexpr uint8_t kPresent = 0x01;
 
 } // namespace
 
-TBase *TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
-    TBase **fields = NewFieldSlots(reader.Context(), cls.Fields.Count);
-    for (int i = 0; i < cls.Fields.Count; ++i) {
-        const TField &f = cls.Fields[i];
-        bool present = !f.Optional || reader.IsStartTag(f.Class->KeywordUnder(f.Keyword));
-        fields[i] = present ? f.Class->FromXml(f.Keyword, reader) : nullptr;
+    for (const TField &f : cls.Fields) {
+        if (f.Optional) {
+            bool present = reader.IsStartTag(f.Class->KeywordUnder(f.Keyword));
+            out.Append(present ? kPresent : kAbsent);
+            if (!present) continue;
+        }
+        f.Class->ToPdu(f.Keyword, reader, out);
     }
     reader.ExpectStopTag(keyword);
-    return NewNode<TSequenceElement>(reader, cls, keyword, fields);
 }
 
 void TSequenceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,

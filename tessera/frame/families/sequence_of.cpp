@@ -7,16 +7,6 @@ namespace tessera {
 
 namespace {
 
-// Starting capacity of a list whose count was announced: the count itself while it is plausible.
-size_t InitialCapacity(int64_t announced, int64_t bound) {
-    if (announced <= 0) return 0;
-    return static_cast<size_t>(announced < bound ? announced : bound);
-}
-
-} // namespace
-
-namespace {
-
 // The item class as a plain choice whose items are written bare, or null.
 const TChoiceClass *BareChoiceItems(const TSequenceOfClass &cls) {
     if (cls.Written != TItemNames::Bare || cls.Item->FromXmlFn != &TChoiceElement::FromXml) return nullptr;
@@ -26,37 +16,31 @@ const TChoiceClass *BareChoiceItems(const TSequenceOfClass &cls) {
 
 } // namespace
 
-TBase *TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader) {
+void TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                 TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
     int32_t announced = reader.GetQty();
-    auto *node = NewNode<TSequenceOfElement>(reader, cls, keyword);
-    TArena &arena = reader.Context().Arena;
-    size_t capacity = InitialCapacity(announced, 4096);
-    node->Items.Reserve(arena, capacity);
     reader.Next();
+    // The count written is the announced one: any other number of items fails below.
+    out.AppendLength(announced);
+    int64_t count = 0;
     const TChoiceClass *choice = cls.ItemKeywordXml == xmlIgnore ? BareChoiceItems(cls) : nullptr;
     if (choice != nullptr) {
         // Each item is the choice under xmlIgnore: no tags of its own, one level deeper.
-        node->ChoiceItems = true;
-        node->Tags.Reserve(arena, capacity);
-        while (reader.Kind() == tkStartTag) {
+        for (; reader.Kind() == tkStartTag; ++count) {
             TDepthGuard itemLevel(reader.Context());
-            TChoiceElement::TChosen item = TChoiceElement::ChooseFromXml(*choice, reader);
-            node->Tags.Push(arena, item.Tag);
-            node->Items.Push(arena, item.Child);
+            TChoiceElement::ChooseFromXml(*choice, reader, out);
         }
     } else {
-        while (reader.Kind() == tkStartTag)
-            node->Items.Push(arena, cls.Item->FromXml(cls.ItemKeywordXml, reader));
+        for (; reader.Kind() == tkStartTag; ++count)
+            cls.Item->ToPdu(cls.ItemKeywordXml, reader, out);
     }
     if (reader.Kind() == tkNone) Throw(cls.Name, ": UnexpectedKeyword");
-    if (static_cast<int64_t>(node->Items.size()) != announced)
-        Throw(cls.Name, ": ExpectedQty=", announced, ", ActualQty=", node->Items.size());
+    if (count != announced) Throw(cls.Name, ": ExpectedQty=", announced, ", ActualQty=", count);
     reader.ExpectStopTag(keyword);
-    return node;
 }
 
 void TSequenceOfElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,

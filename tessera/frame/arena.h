@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -93,29 +92,5 @@ void *TakeSpareOutput(size_t &size) noexcept;
 // Keeps the block as the spare, or frees it when there is one already, it is larger than
 // kSpareOutputBytes or the thread is ending.
 void ReleaseOutput(void *block, size_t size) noexcept;
-
-// A growing list of pointers kept in an arena (the items of a sequence-of element).
-template <typename T> class TArenaList {
-public:
-    void Reserve(TArena &arena, size_t n) {
-        if (n <= Capacity) return;
-        T *fresh = arena.AllocateArray<T>(n);
-        if (Count != 0) std::memcpy(fresh, Items, Count * sizeof(T));
-        Items = fresh;
-        Capacity = n;
-    }
-    void Push(TArena &arena, T value) {
-        if (Count == Capacity) Reserve(arena, Capacity < 8 ? 8 : Capacity * 2);
-        Items[Count++] = value;
-    }
-    T *begin() const { return Items; }
-    T *end() const { return Items + Count; }
-    size_t size() const { return Count; }
-
-private:
-    T *Items = nullptr;
-    size_t Count = 0;
-    size_t Capacity = 0;
-};
 
 } // namespace tessera

@@ -149,10 +149,10 @@ template <typename T, int N> struct TTable {
     static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
 
-// The operations of a family: Encode on the node, the XML constructor, and ToXml, which reads the
-// bytes and writes the XML without a node (its keyword already resolved, see TElementClass::ToXml).
+// The two operations of a family: FromXml, which reads the element from XML and appends its
+// encoding, and ToXml, which reads the bytes and writes the XML (its keyword already resolved, see
+// TElementClass::ToXml). Neither builds a node.
 #define TESSERA_FAMILY_OPERATIONS                                                                            \
-    void Encode(TByteString &out) const override;                                                            \
     static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static void ToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &reader,                 \
                       TXmlWriter &writer);

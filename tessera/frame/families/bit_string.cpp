@@ -1,4 +1,4 @@
-// The bit-string element family: its XML constructor, Encode and ToXml.
+// The bit-string element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include <cstdint>
@@ -96,12 +96,6 @@ void TBitStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStri
         bits = BitsText(reader, reader.GetBytes((static_cast<int64_t>(n) + 7) / 8), n);
     }
     writer.WriteAttrTag(keyword, xmlValue, bits, true);
-}
-
-void TBitStringElement::Encode(TByteString &out) const {
-    if (Length == TLeafLength::Ber) return EncodeBerBits(out, Bits);
-    EncodeVarLength(out, static_cast<int64_t>(Bits.size()));
-    PackBits(out, Bits);
 }
 
 } // namespace tessera

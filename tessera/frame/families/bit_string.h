@@ -18,14 +18,9 @@ struct TBitStringClass : TElementClass {
     TLeafLength Length;
 };
 
-class TBitStringElement final : public TBase {
-public:
-    TBitStringElement(TXmlKeyword keyword, TLeafLength length, std::string_view bits) noexcept
-        : TBase(keyword), Length(length), Bits(bits) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TBitStringElement {
     TESSERA_FAMILY_OPERATIONS
-
-    TLeafLength Length;
-    std::string_view Bits;
 };
 
 // The BER form of a bit string after its length octet, which the caller has read: the unused-bits

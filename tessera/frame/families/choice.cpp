@@ -1,4 +1,4 @@
-// The choice element family: its XML constructor, Encode and ToXml.
+// The choice element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -58,19 +58,6 @@ void TChoiceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringW
         chosen->Class->ToXml(chosen->Keyword, reader, writer);
     else
         WriteWrapped(keyword, *chosen, reader, writer);
-}
-
-void TChoiceElement::Encode(TByteString &out) const {
-    if (Form == TChoiceForm::LengthPrefixed) {
-        TByteString inner;
-        inner.Append(Tag);
-        Child->Encode(inner);
-        EncodeVarLength(out, static_cast<int64_t>(inner.Size()));
-        out.Append(inner);
-        return;
-    }
-    out.Append(Tag);
-    Child->Encode(out);
 }
 
 } // namespace tessera

@@ -41,24 +41,12 @@ struct TChoiceClass : TElementClass {
     uint8_t KeywordIndex[kKeywordCount];
 };
 
-class TChoiceElement final : public TBase {
-public:
-    // The chosen alternative: its tag byte and its element.
-    struct TChosen {
-        uint8_t Tag;
-        TBase *Child;
-    };
+// The family's operations; its elements are converted as they are read and need no node.
+struct TChoiceElement {
+    TESSERA_FAMILY_OPERATIONS
     // Chooses by the current start tag and appends the tag byte and the alternative (the choice's own
     // tags aside).
     static void ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
-
-    TChoiceElement(const TChoiceClass &cls, TXmlKeyword keyword, uint8_t tag, TBase *child) noexcept
-        : TBase(keyword), Form(cls.Form), Tag(tag), Child(child) {}
-    TESSERA_FAMILY_OPERATIONS
-
-    TChoiceForm Form;
-    uint8_t Tag; // the tag byte of the chosen alternative
-    TBase *Child;
 };
 
 constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,

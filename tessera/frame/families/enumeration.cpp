@@ -1,4 +1,4 @@
-// The enumeration element family: its XML constructor, Encode and ToXml.
+// The enumeration element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -42,10 +42,6 @@ void TEnumerationElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TSt
         }
     }
     writer.Fail(cls.Name, ": case range");
-}
-
-void TEnumerationElement::Encode(TByteString &out) const {
-    AppendEnumeration(out, Value, Class.Length);
 }
 
 } // namespace tessera

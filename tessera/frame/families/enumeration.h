@@ -29,14 +29,9 @@ private:
     constexpr void CheckNames() const;
 };
 
-class TEnumerationElement final : public TBase {
-public:
-    TEnumerationElement(const TEnumerationClass &cls, TXmlKeyword keyword, uint8_t value) noexcept
-        : TBase(keyword), Class(cls), Value(value) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TEnumerationElement {
     TESSERA_FAMILY_OPERATIONS
-
-    const TEnumerationClass &Class;
-    uint8_t Value;
 };
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,

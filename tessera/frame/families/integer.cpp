@@ -1,4 +1,4 @@
-// The integer element family: its XML constructor, Encode and ToXml.
+// The integer element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include <bit>
@@ -53,10 +53,6 @@ void TIntegerElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TString
     const auto &cls = static_cast<const TIntegerClass &>(c);
     if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width) Throw(cls.Name, ": Illegal data size");
     writer.WriteHexValueTag(keyword, reader.GetBytes(cls.Width));
-}
-
-void TIntegerElement::Encode(TByteString &out) const {
-    AppendInteger(out, Value, Width, Length);
 }
 
 } // namespace tessera

@@ -16,15 +16,9 @@ struct TIntegerClass : TElementClass {
     TLeafLength Length;
 };
 
-class TIntegerElement final : public TBase {
-public:
-    TIntegerElement(const TIntegerClass &cls, TXmlKeyword keyword, uint64_t value) noexcept
-        : TBase(keyword), Width(static_cast<uint8_t>(cls.Width)), Length(cls.Length), Value(value) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TIntegerElement {
     TESSERA_FAMILY_OPERATIONS
-
-    uint8_t Width;
-    TLeafLength Length;
-    uint64_t Value;
 };
 
 constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,

@@ -1,4 +1,4 @@
-// The null element family: its XML constructor, Encode and ToXml.
+// The null element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -13,7 +13,5 @@ void TNullElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlRea
 void TNullElement::ToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &, TXmlWriter &writer) {
     writer.WriteEmptyTag(keyword);
 }
-
-void TNullElement::Encode(TByteString &) const {}
 
 } // namespace tessera

@@ -10,9 +10,8 @@ struct TNullClass : TElementClass {
     constexpr TNullClass(std::string_view name, TXmlKeyword keyword);
 };
 
-class TNullElement final : public TBase {
-public:
-    explicit TNullElement(TXmlKeyword keyword) noexcept : TBase(keyword) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TNullElement {
     TESSERA_FAMILY_OPERATIONS
 };
 

@@ -1,4 +1,4 @@
-// The octet-string element family: its XML constructor, Encode and ToXml.
+// The octet-string element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -28,12 +28,6 @@ void TOctetStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TSt
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     int32_t n = cls.FixedSize == TOctetStringClass::kVariable ? DecodeVarLength(reader) : cls.FixedSize;
     writer.WriteHexValueTag(keyword, reader.GetBytes(n));
-}
-
-void TOctetStringElement::Encode(TByteString &out) const {
-    if (Class.FixedSize == TOctetStringClass::kVariable)
-        EncodeVarLength(out, static_cast<int64_t>(Bytes.size()));
-    out.Append(Bytes.data(), Bytes.size());
 }
 
 } // namespace tessera

@@ -13,14 +13,9 @@ struct TOctetStringClass : TElementClass {
     int FixedSize;
 };
 
-class TOctetStringElement final : public TBase {
-public:
-    TOctetStringElement(const TOctetStringClass &cls, TXmlKeyword keyword, TBytes bytes) noexcept
-        : TBase(keyword), Class(cls), Bytes(bytes) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TOctetStringElement {
     TESSERA_FAMILY_OPERATIONS
-
-    const TOctetStringClass &Class;
-    TBytes Bytes;
 };
 
 constexpr TOctetStringClass::TOctetStringClass(std::string_view name, TXmlKeyword keyword, int fixedSize)

@@ -1,4 +1,4 @@
-// The sequence element family: its XML constructor, Encode and ToXml.
+// The sequence element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -39,13 +39,6 @@ void TSequenceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStrin
             if (!f.Optional || reader.GetByte() != kAbsent) f.Class->ToXml(f.Keyword, reader, writer);
     }
     writer.WriteStopTag(keyword);
-}
-
-void TSequenceElement::Encode(TByteString &out) const {
-    for (int i = 0; i < Class.Fields.Count; ++i) {
-        if (Class.Fields[i].Optional) out.Append(Fields[i] != nullptr ? kPresent : kAbsent);
-        if (Fields[i] != nullptr) Fields[i]->Encode(out);
-    }
 }
 
 void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count) {

@@ -20,14 +20,9 @@ struct TSequenceClass : TElementClass {
     TTable<TField, 16> Fields;
 };
 
-class TSequenceElement final : public TBase {
-public:
-    TSequenceElement(const TSequenceClass &cls, TXmlKeyword keyword, TBase **fields) noexcept
-        : TBase(keyword), Class(cls), Fields(fields) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TSequenceElement {
     TESSERA_FAMILY_OPERATIONS
-
-    const TSequenceClass &Class;
-    TBase **Fields; // one per field of the class; null for an absent optional field
 };
 
 // Writes the start tag of the keyword, the present fields one level deeper, and the stop tag: the XML

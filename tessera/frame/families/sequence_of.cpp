@@ -1,4 +1,4 @@
-// The sequence-of element family: its XML constructor, Encode and ToXml.
+// The sequence-of element family: its XML reading (FromXml) and ToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -61,15 +61,6 @@ void TSequenceOfElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStr
         }
     }
     writer.WriteStopTag(keyword);
-}
-
-void TSequenceOfElement::Encode(TByteString &out) const {
-    EncodeVarLength(out, static_cast<int64_t>(Items.size()));
-    const uint8_t *tag = Tags.begin();
-    for (const TBase *item : Items) {
-        if (ChoiceItems) out.Append(*tag++);
-        item->Encode(out);
-    }
 }
 
 } // namespace tessera

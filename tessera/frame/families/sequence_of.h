@@ -22,19 +22,9 @@ struct TSequenceOfClass : TElementClass {
     TItemNames Written;
 };
 
-class TSequenceOfElement final : public TBase {
-public:
-    TSequenceOfElement(const TSequenceOfClass &cls, TXmlKeyword keyword) noexcept
-        : TBase(keyword), Class(cls) {}
+// The family's operations; its elements are converted as they are read and need no node.
+struct TSequenceOfElement {
     TESSERA_FAMILY_OPERATIONS
-
-    const TSequenceOfClass &Class;
-    // The items. A list whose items are plain choices written bare (the arrays and structures of
-    // Data values) keeps each item as its chosen tag in Tags and the alternative's element in Items;
-    // every other list keeps the item elements themselves.
-    TArenaList<TBase *> Items;
-    TArenaList<uint8_t> Tags;
-    bool ChoiceItems = false;
 };
 
 constexpr TSequenceOfClass::TSequenceOfClass(std::string_view name, TXmlKeyword keyword,

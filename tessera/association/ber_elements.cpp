@@ -87,10 +87,6 @@ TBase *TObjectIdentifierElement::FromPdu(const TElementClass &cls, TXmlKeyword h
     Throw("Object identifier illegal value ", number);
 }
 
-void TObjectIdentifierElement::Encode(TByteString &out) const {
-    AppendObjectIdentifier(out, Entry);
-}
-
 void TObjectIdentifierElement::WriteXml(TXmlWriter &writer) const {
     writer.WriteAttrTag(Keyword, xmlValue, Entry.Name, true);
 }

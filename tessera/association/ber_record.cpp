@@ -1,4 +1,4 @@
-// The BER record family: its constructors, Encode and WriteXml.
+// The BER record family: reading from XML, the node read from the PDU and its WriteXml.
 #include "tessera/association/ber_record.h"
 
 #include "tessera/frame/exception.h"
@@ -81,12 +81,6 @@ void CheckPresent(const TBERField &f, const TBase *element) {
 
 } // namespace
 
-void BERWrap(TByteString &out, uint8_t tag, const TByteString &content) {
-    out.Append(tag);
-    EncodeVarLength(out, static_cast<int64_t>(content.Size()));
-    out.Append(content);
-}
-
 void TBERRecordElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
                                 TPduOutput &out) {
     const auto &cls = static_cast<const TBERRecordClass &>(c);
@@ -129,26 +123,6 @@ TBase *TBERRecordElement::FromPdu(const TElementClass &c, TXmlKeyword holder, TS
     }
     record.Check(cls, cls.Tag, reader);
     return NewNode<TBERRecordElement>(reader, cls, cls.KeywordUnder(holder), fields);
-}
-
-void TBERRecordElement::Encode(TByteString &out) const {
-    TByteString content;
-    for (int i = 0; i < Class.Fields.Count; ++i) {
-        const TBERField &f = Class.Fields[i];
-        CheckPresent(f, Fields[i]);
-        if (Fields[i] == nullptr) continue;
-        if (f.InnerTag == kImplicit) {
-            content.Append(f.Tag);
-            Fields[i]->Encode(content);
-            continue;
-        }
-        TByteString inner;
-        inner.Append(f.InnerTag);
-        Fields[i]->Encode(inner);
-        BERWrap(content, f.Tag, inner);
-    }
-    EncodeVarLength(out, static_cast<int64_t>(content.Size()));
-    out.Append(content);
 }
 
 void TBERRecordElement::WriteXml(TXmlWriter &writer) const {

@@ -37,8 +37,8 @@ enum class TBERForm : uint8_t { Record, Choice };
 //   string's of user information): "<Name>: length <n> of tag <tag> disagrees with its contents of
 //   <m> bytes".
 // Failures on reading XML: the start- and stop-tag failures of the reader; Choice:
-// "<Name> : illegal choice". At Encode and WriteXml a mandatory field that a PDU did not carry
-// fails with "Field <XML name> missing".
+// "<Name> : illegal choice". Writing the XML of a PDU that did not carry a mandatory field fails
+// with "Field <XML name> missing".
 struct TBERRecordClass : TElementClass {
     constexpr TBERRecordClass(std::string_view name, TXmlKeyword keyword, uint8_t tag,
                               std::initializer_list<TBERField> fields, TBERForm form = TBERForm::Record);
@@ -57,9 +57,6 @@ public:
     const TBERRecordClass &Class;
     TBase **Fields; // one per field of the class; null for an absent field
 };
-
-// Appends tag, BER length of the content, content: an explicitly tagged field.
-void BERWrap(TByteString &out, uint8_t tag, const TByteString &content);
 
 constexpr TBERRecordClass::TBERRecordClass(std::string_view name, TXmlKeyword keyword, uint8_t tag,
                                            std::initializer_list<TBERField> fields, TBERForm form)

@@ -107,10 +107,6 @@ TBase *TConformanceElement::FromPdu(const TElementClass &cls, TXmlKeyword holder
     return NewNode<TConformanceElement>(reader, cls.KeywordUnder(holder), ReadBerBits(reader, length));
 }
 
-void TConformanceElement::Encode(TByteString &out) const {
-    AppendConformance(out, Bits);
-}
-
 void TConformanceElement::WriteXml(TXmlWriter &writer) const {
     writer.WriteStartTag(Keyword);
     {

@@ -35,18 +35,17 @@
 
 namespace tessera {
 
-// The abstract element. Keyword names its XML element; xmlIgnore means it has none of its own.
+// A node: an element read from a PDU and kept until its XML is written (the classes with operations
+// of their own, and a family's element where one of them needs it as a node). Keyword names its XML
+// element; xmlIgnore means it has none of its own.
 class TBase {
 public:
     explicit TBase(TXmlKeyword keyword) noexcept : Keyword(keyword) {}
     TBase(const TBase &) = delete;
     TBase &operator=(const TBase &) = delete;
 
-    // Appends the element's encoding.
-    virtual void Encode(TByteString &out) const = 0;
-    // Writes the element's XML lines: the nodes read from a PDU (see TElementClass::FromPdu) do; a
-    // node of a family built from XML has only its encoding and fails with "Internal error".
-    virtual void WriteXml(TXmlWriter &writer) const;
+    // Writes the element's XML lines.
+    virtual void WriteXml(TXmlWriter &writer) const = 0;
 
     TXmlKeyword Keyword;
 
@@ -72,9 +71,6 @@ struct TElementClass {
     // Reads the element at the reader's current token, appends its encoding and leaves the reader on
     // the first token after it. The holder's keyword is used when the class has none of its own.
     void ToPdu(TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) const { FromXmlFn(*this, holder, reader, out); }
-    // ToPdu into an output of the element's own, kept in a node whose Encode appends it (and throws the
-    // failure of the encoding that waited, if any): one class read on its own.
-    TBase *FromXml(TXmlKeyword holder, TXmlReader &reader) const;
     // The PDU constructor: builds the element from the bytes at the reader's position (the element of
     // a family as the XML text it writes, see TXmlTextElement).
     TBase *FromPdu(TXmlKeyword holder, TStringWrapper &reader) const {
@@ -141,10 +137,9 @@ template <typename T, int N> struct TTable {
     int Count = 0;
 };
 
-// The four operations every custom element class has: Encode and WriteXml on the node, and the XML
-// and PDU constructors, which a class descriptor names.
+// The operations every custom element class has: WriteXml on the node, FromXml (reads the element
+// from XML and appends its encoding) and the PDU constructor, which a class descriptor names.
 #define TESSERA_ELEMENT_OPERATIONS                                                                           \
-    void Encode(TByteString &out) const override;                                                            \
     void WriteXml(TXmlWriter &writer) const override;                                                        \
     static void FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);  \
     static TBase *FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
@@ -176,8 +171,8 @@ void CustomToXml(const TElementClass &cls, TXmlKeyword keyword, TStringWrapper &
 
 // ---------------------------------------------------------------------------------------------
 // A class with operations of its own: Node derives from TBase and declares
-// TESSERA_ELEMENT_OPERATIONS (Encode, WriteXml and the two static constructors). Constructors that
-// build children hold a TDepthGuard for the time they do.
+// TESSERA_ELEMENT_OPERATIONS (WriteXml, FromXml and the PDU constructor). FromXml and the PDU
+// constructor hold a TDepthGuard while they read children.
 template <typename Node> struct TCustomClass : TElementClass {
     constexpr TCustomClass(std::string_view name, TXmlKeyword keyword)
         : TElementClass{name, keyword, &Node::FromXml, &Node::FromPdu, &CustomToXml<Node>} {}

@@ -17,9 +17,6 @@ public:
                     TBytes bytes) noexcept
         : TBase(keyword), Text(text), Failed(failed), Failure(failure), Bytes(bytes) {}
 
-    // The bytes it was read from.
-    void Encode(TByteString &out) const override { out.Append(Bytes.data(), Bytes.size()); }
-
     // The lines, each indented by the writer's level; the failure kept while writing them instead.
     void WriteXml(TXmlWriter &writer) const override {
         if (Failed) Throw(Failure);

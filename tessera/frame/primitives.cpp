@@ -59,12 +59,6 @@ size_t VarLengthForm(int64_t value, uint8_t *form) {
     return 3;
 }
 
-void EncodeVarLength(TByteString &out, int64_t value) {
-    uint8_t form[3];
-    size_t n = VarLengthForm(value, form);
-    out.Append(form, n);
-}
-
 size_t HexDecode(std::string_view text, uint8_t *out, size_t capacity) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = s + text.size();

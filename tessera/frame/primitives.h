@@ -28,10 +28,8 @@ class TStringWrapper;
 // Any other first byte fails with "Length <b> of variable-length integer is not implemented".
 int32_t DecodeVarLength(TStringWrapper &reader);
 
-// Appends a length in its shortest form; above 65535 fails with
-// "Coding of variable-lenght integer <value> not implemented".
-void EncodeVarLength(TByteString &out, int64_t value);
-// The same form written to `form` (room for three bytes); returns its size. Fails as EncodeVarLength.
+// Writes a length in its shortest form to `form` (room for three bytes) and returns its size; above
+// 65535 fails with "Coding of variable-lenght integer <value> not implemented".
 size_t VarLengthForm(int64_t value, uint8_t *form);
 
 // Hexadecimal digit pairs (0-9, A-F; spaces skipped anywhere; a last single digit dropped) into

@@ -85,16 +85,20 @@ TEST(BerLeaves, ObjectIdentifiersAndSingleOctetIntegers) {
 
 TEST(BerWrap, PutsTagAndShortestLengthInFront) {
     for (size_t n : {0u, 1u, 127u, 128u, 255u, 256u, 300u}) {
-        TByteString content, out;
+        TPduOutput out;
+        out.Append(0xBE);
+        const size_t mark = out.Size();
         for (size_t i = 0; i < n; ++i)
-            content.Append(static_cast<uint8_t>(i));
-        BERWrap(out, 0xBE, content);
+            out.Append(static_cast<uint8_t>(i));
+        out.InsertLength(mark);
         const size_t head = n < 128 ? 2 : n < 256 ? 3 : 4;
         ASSERT_EQ(out.Size(), head + n);
         EXPECT_EQ(out.Data()[0], 0xBE);
         if (head > 2) {
             EXPECT_EQ(out.Data()[1], head == 3 ? 0x81 : 0x82);
         }
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(out.Data()[head + i], static_cast<uint8_t>(i)) << n;
     }
 }
 

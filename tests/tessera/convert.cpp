@@ -61,9 +61,9 @@ Converted FromXml(const tessera::TElementClass &cls, tessera::TXmlKeyword keywor
     TXmlReader reader(context, xml.c_str());
     try {
         reader.Next();
-        TBase *e = cls.FromXml(keyword, reader);
-        TByteString out;
-        e->Encode(out);
+        TPduOutput out;
+        cls.ToPdu(keyword, reader, out);
+        out.ThrowDeferred();
         c.Text = HexOf(Bytes(out.Data(), out.Data() + out.Size()));
     } catch (const Exception &e) {
         c.Failure = e.Text();

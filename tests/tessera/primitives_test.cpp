@@ -18,9 +18,9 @@ using tessera_test::HexOf;
 namespace {
 
 std::string Encoded(int64_t value) {
-    TByteString out;
-    EncodeVarLength(out, value);
-    return HexOf(tessera_test::Bytes(out.Data(), out.Data() + out.Size()));
+    uint8_t form[3];
+    const size_t n = VarLengthForm(value, form);
+    return HexOf(tessera_test::Bytes(form, form + n));
 }
 
 } // namespace

@@ -68,10 +68,6 @@ template <typename Output> void AppendBerBits(Output &out, std::string_view bits
 
 } // namespace
 
-void EncodeBerBits(TByteString &out, std::string_view bits) {
-    AppendBerBits(out, bits);
-}
-
 void EncodeBerBits(TPduOutput &out, std::string_view bits) {
     out.Deferred([&] { AppendBerBits(out, bits); });
 }

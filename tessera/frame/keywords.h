@@ -44,14 +44,27 @@ constexpr std::string_view XmlName(TXmlKeyword k) {
 }
 
 namespace detail {
-// n bytes (at most 8) of p as one little-endian number.
+// n bytes (at most 8) of p as one little-endian number. Fewer than eight are read as two
+// overlapping halves of four or two bytes.
 constexpr uint64_t LoadBytes(const char *p, size_t n) {
     uint64_t v = 0;
-    if (std::is_constant_evaluated() || n < 8 || std::endian::native != std::endian::little) {
+    if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
         for (size_t i = n; i-- > 0;)
             v = v << 8 | static_cast<unsigned char>(p[i]);
-    } else {
+    } else if (n >= 8) {
         __builtin_memcpy(&v, p, 8);
+    } else if (n >= 4) {
+        uint32_t low, high;
+        __builtin_memcpy(&low, p, 4);
+        __builtin_memcpy(&high, p + n - 4, 4);
+        v = low | uint64_t{high} << (8 * (n - 4));
+    } else if (n >= 2) {
+        uint16_t low, high;
+        __builtin_memcpy(&low, p, 2);
+        __builtin_memcpy(&high, p + n - 2, 2);
+        v = low | uint64_t{high} << (8 * (n - 2));
+    } else if (n == 1) {
+        v = static_cast<unsigned char>(p[0]);
     }
     return v;
 }

@@ -65,6 +65,20 @@ TesseraBuffer *HandOver(TByteString &out) {
     return buffer;
 }
 
+// Reserves `room` bytes for the output. The block of an output released on this thread serves when
+// it is large enough (and within the memory limit), so a run of small conversions asks the heap for
+// nothing.
+void ReserveOutput(TByteString &out, size_t room, size_t memoryLimit) {
+    size_t spareSize = room;
+    if (void *spare = TakeSpareOutput(spareSize)) {
+        if (spareSize <= memoryLimit)
+            out.Adopt(spare, spareSize);
+        else
+            ReleaseOutput(spare, spareSize);
+    }
+    out.Reserve(room);
+}
+
 } // namespace
 
 void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResult *result,
@@ -81,17 +95,8 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
         TXmlReader reader(context, xmlText);
         TPduOutput pdu(memoryLimit);
         try {
-            // The PDU is far shorter than its XML; room for the buffer record behind it too. The
-            // block of an output released on this thread serves when it is large enough.
-            const size_t room = reader.Length() / 4 + 16 + kHandOverRoom;
-            size_t spareSize = room;
-            if (void *spare = TakeSpareOutput(spareSize)) {
-                if (spareSize <= memoryLimit)
-                    pdu.Bytes.Adopt(spare, spareSize);
-                else
-                    ReleaseOutput(spare, spareSize);
-            }
-            pdu.Bytes.Reserve(room);
+            // The PDU is far shorter than its XML; room for the buffer record behind it too.
+            ReserveOutput(pdu.Bytes, reader.Length() / 4 + 16 + kHandOverRoom, memoryLimit);
             reader.Next();
             T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
@@ -122,7 +127,7 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
         // About ten characters of XML per byte; the room grows when a PDU needs more.
         constexpr int32_t kEstimated = 1 << 20;
         const int32_t estimated = pduLength < kEstimated ? pduLength : kEstimated;
-        writer.Output.Reserve(static_cast<size_t>(estimated) * 10 + 256);
+        ReserveOutput(writer.Output, static_cast<size_t>(estimated) * 10 + 256, memoryLimit);
         try {
             T_COSEMpdu.ToXml(xmlIgnore, reader, writer);
         } catch (...) {

@@ -1,4 +1,4 @@
-// T_COSEMpdu: the root of every element tree, the choice among all APDUs the converter knows.
+// T_COSEMpdu: the root of every conversion, the choice among all APDUs the converter knows.
 #pragma once
 
 #include "tessera/frame/element.h"

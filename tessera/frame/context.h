@@ -1,5 +1,5 @@
 // TContext: what one conversion shares between its reader, its elements and its output: the
-// arena that holds the element tree and the nesting depth reached so far.
+// arena that holds the nodes and copies read from a PDU, and the nesting depth reached so far.
 #pragma once
 
 #include <cstddef>

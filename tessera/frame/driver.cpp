@@ -1,4 +1,4 @@
-// The exports of libtessera and the conversion driver: reader, element tree, output, result record.
+// The exports of libtessera and the conversion driver: reader, output, result record.
 #include "tessera/frame/driver.h"
 
 #include <cstdint>

@@ -2,11 +2,13 @@
 // holds when the kept blocks are larger than it allows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <malloc.h>
 
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tessera.h"
 #include "tessera/frame/arena.h"
@@ -106,6 +108,37 @@ TEST(Arena, ReleasedOutputHoldsTheNextOneOnTheThread) {
     ASSERT_EQ(TesseraBufferSize(out), 1005); // FF 09 82 03 E8 and the bytes
     EXPECT_EQ(TesseraBufferData(out)[1004], 0xAA);
     TesseraReleaseBuffer(&out);
+}
+
+// PduToXml keeps and takes the block of its output the same way (on a thread that keeps none yet).
+TEST(Arena, ReleasedXmlTextHoldsTheNextOne) {
+    std::thread([] {
+        const uint8_t pdu[] = {0xFF, 0x11, 0x05};
+        TConversionResult r{};
+        TOutputBuffer out = nullptr;
+        PduToXml(pdu, 3, &out, &r);
+        ASSERT_EQ(r.Code, 0);
+        const uint8_t *first = TesseraBufferData(out);
+        const std::string text(reinterpret_cast<const char *>(first),
+                               static_cast<size_t>(TesseraBufferSize(out)));
+        TesseraReleaseBuffer(&out);
+        PduToXml(pdu, 3, &out, &r);
+        ASSERT_EQ(r.Code, 0);
+        EXPECT_EQ(TesseraBufferData(out), first);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(TesseraBufferData(out)),
+                              static_cast<size_t>(TesseraBufferSize(out))),
+                  text);
+        TesseraReleaseBuffer(&out);
+        // An XML text too long for the kept block gets a block of its own.
+        std::vector<uint8_t> longer = {0xFF, 0x09, 0x82, 0x03, 0xE8};
+        longer.resize(5 + 1000, 0xAB);
+        PduToXml(longer.data(), static_cast<int32_t>(longer.size()), &out, &r);
+        ASSERT_EQ(r.Code, 0);
+        EXPECT_NE(TesseraBufferData(out), first);
+        const char *xml = reinterpret_cast<const char *>(TesseraBufferData(out));
+        EXPECT_EQ(std::strlen(xml), static_cast<size_t>(TesseraBufferSize(out))); // whole, NUL behind it
+        TesseraReleaseBuffer(&out);
+    }).join();
 }
 
 // The memory running out while the PDU grows is a failure of producing the output: position 0, as

@@ -2,6 +2,9 @@
 // application tag 5F 1F whose bits are named in XML.
 #include "tessera/association/association.h"
 
+#include <iterator>
+
+#include "tessera/association/conformance_bits.h"
 #include "tessera/frame/exception.h"
 
 namespace tessera {
@@ -11,35 +14,7 @@ namespace {
 constexpr uint8_t kTag = 0x5F;
 constexpr uint8_t kTagNumber = 0x1F;
 // A block read from XML has this many bits.
-constexpr size_t kBits = 24;
-
-// Bit i of the block is named kBitNames[i].
-constexpr std::string_view kBitNames[kBits] = {
-    "Reserved0",
-    "GeneralProtection",
-    "GeneralBlockTransfer",
-    "Read",
-    "Write",
-    "UnconfirmedWrite",
-    "Reserved6",
-    "Reserved7",
-    "Attribute0SupportedWithSet",
-    "PriorityMgmtSupported",
-    "Attribute0SupportedWithGet",
-    "BlockTransferWithGetOrRead",
-    "BlockTransferWithSetOrWrite",
-    "BlockTransferWithAction",
-    "MultipleReferences",
-    "InformationReport",
-    "DataNotification",
-    "Access",
-    "ParametrizedAccess",
-    "Get",
-    "Set",
-    "SelectiveAccess",
-    "EventNotification",
-    "Action",
-};
+constexpr size_t kBits = std::size(kConformanceBitNames);
 
 // Older names of three bits, accepted on reading.
 struct TAlias {
@@ -54,7 +29,7 @@ constexpr TAlias kAliases[] = {
 
 size_t NameToValue(std::string_view name) {
     for (size_t i = 0; i < kBits; ++i)
-        if (kBitNames[i] == name) return i;
+        if (kConformanceBitNames[i] == name) return i;
     for (const TAlias &a : kAliases)
         if (a.Name == name) return a.Bit;
     Throw("T_Conformance::NameToValue, no such name ", name);
@@ -62,7 +37,7 @@ size_t NameToValue(std::string_view name) {
 
 std::string_view ValueToName(size_t bit) {
     if (bit >= kBits) Throw("T_Conformance::ValueToName, illegal value ", bit);
-    return kBitNames[bit];
+    return kConformanceBitNames[bit];
 }
 
 class TConformanceElement final : public TBase {

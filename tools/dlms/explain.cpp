@@ -1,7 +1,9 @@
 #include "tools/dlms/explain.h"
 
 #include <cstdio>
+#include <iterator>
 
+#include "tessera/association/conformance_bits.h"
 #include "tools/common/hex.h"
 #include "tools/dlms/convert.h"
 #include "tools/dlms/date_time_text.h"
@@ -82,8 +84,8 @@ bool IsOneOf(const std::string &name, std::initializer_list<const char *> names)
 std::string Annotate(const std::string &element, const std::string &value) {
     const auto parsed = ParseHex(value);
     if (element == "ConformanceBit") {
-        for (size_t bit = 0; bit < kConformanceBits.size(); ++bit)
-            if (value == kConformanceBits[bit]) return "bit " + std::to_string(bit);
+        for (size_t bit = 0; bit < std::size(tessera::kConformanceBitNames); ++bit)
+            if (value == tessera::kConformanceBitNames[bit]) return "bit " + std::to_string(bit);
         return "";
     }
     if (!parsed) return "";

@@ -43,30 +43,6 @@ const Names kExceptionStateErrors = {{1, "service-not-allowed"}, {2, "service-un
 const Names kExceptionServiceErrors = {{1, "operation-not-possible"}, {2, "service-not-supported"},
                                        {3, "other-reason"},           {4, "pdu-too-long"},
                                        {5, "deciphering-error"},      {6, "invocation-counter-error"}};
-const std::array<const char *, 24> kConformanceBits = {"Reserved0",
-                                                       "GeneralProtection",
-                                                       "GeneralBlockTransfer",
-                                                       "Read",
-                                                       "Write",
-                                                       "UnconfirmedWrite",
-                                                       "Reserved6",
-                                                       "Reserved7",
-                                                       "Attribute0SupportedWithSet",
-                                                       "PriorityMgmtSupported",
-                                                       "Attribute0SupportedWithGet",
-                                                       "BlockTransferWithGetOrRead",
-                                                       "BlockTransferWithSetOrWrite",
-                                                       "BlockTransferWithAction",
-                                                       "MultipleReferences",
-                                                       "InformationReport",
-                                                       "DataNotification",
-                                                       "Access",
-                                                       "ParametrizedAccess",
-                                                       "Get",
-                                                       "Set",
-                                                       "SelectiveAccess",
-                                                       "EventNotification",
-                                                       "Action"};
 
 std::string NameOr(const Names &names, unsigned value, const char *unknown) {
     const auto it = names.find(value);

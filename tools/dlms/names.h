@@ -1,8 +1,8 @@
 // The names explain gives to codes the converter writes as bare numbers (or not at all): association
-// results, ACSE diagnostics, confirmed services, exception-response errors and conformance bits.
+// results, ACSE diagnostics, confirmed services, and exception-response errors (the conformance bits are named by
+// the converter's own table, tessera/association/conformance_bits.h).
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 
@@ -16,7 +16,6 @@ extern const Names kServiceProviderDiagnostics;
 extern const Names kConfirmedServices;
 extern const Names kExceptionStateErrors;
 extern const Names kExceptionServiceErrors;
-extern const std::array<const char *, 24> kConformanceBits;
 
 // The name of a value, or `unknown`.
 std::string NameOr(const Names &names, unsigned value, const char *unknown = "unknown");

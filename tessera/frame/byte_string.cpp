@@ -5,17 +5,19 @@
 
 namespace tessera {
 
-
 void TByteString::GrowFor(size_t n) {
-    if (n > SIZE_MAX / 2 - Length) throw std::bad_alloc();
-    size_t wanted = Length + n;
+    void *p = nullptr;
     size_t fresh = Capacity < 256 ? 256 : Capacity;
-    while (fresh < wanted)
-        fresh *= 2;
-    if (wanted > Limit) throw std::bad_alloc();
-    if (fresh > Limit) fresh = Limit;
-    void *p = Bytes == nullptr ? std::malloc(fresh) : std::realloc(Bytes, fresh);
-    if (p == nullptr) throw std::bad_alloc();
+    if (n <= SIZE_MAX / 2 - Length && Length + n <= Limit) {
+        while (fresh < Length + n)
+            fresh *= 2;
+        if (fresh > Limit) fresh = Limit;
+        p = Bytes == nullptr ? std::malloc(fresh) : std::realloc(Bytes, fresh);
+    }
+    if (p == nullptr) {
+        Refused = true;
+        throw std::bad_alloc();
+    }
     Bytes = static_cast<uint8_t *>(p);
     Capacity = fresh;
 }

@@ -60,6 +60,9 @@ public:
     // The most bytes the storage may take; growing beyond fails with std::bad_alloc as if the heap
     // were exhausted (the memory limit of a conversion).
     void SetLimit(size_t limit) noexcept { Limit = limit; }
+    // True once the storage could not grow (the heap or the limit refused): a failure of the output,
+    // which a conversion reports at position 0 rather than where its reading stood.
+    bool Exhausted() const noexcept { return Refused; }
 
 private:
     void GrowFor(size_t n);
@@ -68,6 +71,7 @@ private:
     size_t Length = 0;
     size_t Capacity = 0;
     size_t Limit = SIZE_MAX;
+    bool Refused = false;
 };
 
 } // namespace tessera

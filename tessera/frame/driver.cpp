@@ -132,7 +132,7 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
             T_COSEMpdu.ToXml(xmlIgnore, reader, writer);
         } catch (...) {
             // A failure of the reading is reported where it stopped; one of the output at position 0.
-            if (!writer.OutOfMemory) position = reader.Pos();
+            if (!writer.OutOfMemory()) position = reader.Pos();
             throw;
         }
         // A failure that only writing found: the PDU was read without one.

@@ -24,15 +24,6 @@ void TPduOutput::PlaceAnyLength(size_t at, size_t room, size_t n) {
         Bytes.Truncate(Bytes.Size() - (room - size));
 }
 
-void TPduOutput::Grow(size_t n) {
-    try {
-        Bytes.Reserve(Bytes.Size() + n);
-    } catch (const std::bad_alloc &) {
-        OutOfMemory = true;
-        throw;
-    }
-}
-
 void TPduOutput::Keep(const std::string &failure) {
     if (Failed) return;
     Failed = true;

@@ -26,10 +26,7 @@ public:
     uint8_t *Data() noexcept { return Bytes.Data(); }
 
     // Room for n more bytes; Commit(n) then makes them part of the PDU.
-    uint8_t *Extend(size_t n) {
-        if (n > Bytes.Room()) Grow(n);
-        return Bytes.Data() + Bytes.Size();
-    }
+    uint8_t *Extend(size_t n) { return Bytes.Extend(n); }
     void Commit(size_t n) noexcept { Bytes.Commit(n); }
     void Append(uint8_t b) {
         *Extend(1) = b;
@@ -64,18 +61,16 @@ public:
     // Throws the failure that waited, if any.
     void ThrowDeferred() const;
     // True once the output could not grow (the memory ran out while it was being produced).
-    bool Exhausted() const noexcept { return OutOfMemory; }
+    bool Exhausted() const noexcept { return Bytes.Exhausted(); }
 
     TByteString Bytes;
 
 private:
     void AppendLongLength(int64_t n);
-    void Grow(size_t n);
     void PlaceAnyLength(size_t at, size_t room, size_t n);
     void Keep(const std::string &failure);
 
     bool Failed = false;
-    bool OutOfMemory = false;
     std::string Failure;
 };
 

@@ -71,12 +71,7 @@ inline char *TXmlWriter::BeginLine(size_t n) {
 }
 
 template <auto Write, typename... A> [[gnu::noinline]] void TXmlWriter::GrowThen(A... args) {
-    try {
-        Output.Reserve(Output.Size() + Wanted);
-    } catch (const std::bad_alloc &) {
-        OutOfMemory = true;
-        throw;
-    }
+    Output.Reserve(Output.Size() + Wanted);
     (this->*Write)(args...);
 }
 
@@ -90,7 +85,7 @@ void TXmlWriter::Fail(std::string_view text, std::string_view more) {
     try {
         Failure.assign(text).append(more);
     } catch (const std::bad_alloc &) {
-        OutOfMemory = true; // the conversion fails with "Out of memory" at position 0 as the text would
+        FailureLost = true; // the conversion fails with "Out of memory" at position 0 as the text would
         throw;
     }
     Failed = true;

@@ -36,8 +36,9 @@ public:
     TByteString Output;
     bool Failed = false;
     std::string Failure;
-    // Set when the output could not grow (the failure is then the writer's, not the reading's).
-    bool OutOfMemory = false;
+    // True once the output could not grow or a failure could not be kept for want of memory: the
+    // failure is then the writer's, not the reading's.
+    bool OutOfMemory() const noexcept { return Output.Exhausted() || FailureLost; }
 
 private:
     // Appends the indentation and returns where the next n characters go; the line's carriage
@@ -52,6 +53,7 @@ private:
     template <auto Write, typename... A> void GrowThen(A... args);
 
     size_t Wanted = 0;
+    bool FailureLost = false;
 };
 
 // Raises the writer's level for the lifetime of the object.

@@ -55,7 +55,7 @@ public:
 };
 
 // The contents octets of the name's object identifier, behind their length.
-template <typename Output> void AppendObjectIdentifier(Output &out, const TObjectName &entry) {
+void AppendObjectIdentifier(TPduOutput &out, const TObjectName &entry) {
     out.Append(kPrefix, sizeof kPrefix);
     out.Append(entry.Arc);
     out.Append(entry.Number);

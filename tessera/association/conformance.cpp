@@ -49,7 +49,7 @@ public:
 };
 
 // The block on the wire: its two tag octets, then the bits in the BER form.
-template <typename Output> void AppendConformance(Output &out, std::string_view bits) {
+void AppendConformance(TPduOutput &out, std::string_view bits) {
     out.Append(kTag);
     out.Append(kTagNumber);
     EncodeBerBits(out, bits);

@@ -54,8 +54,8 @@ protected:
 };
 
 // The descriptor of an element class: its name (every error text of the class begins with it), its
-// own keyword or FromHolder, and its family's operations: the XML constructor, the PDU constructor
-// and the PDU-to-XML writer.
+// own keyword or FromHolder, and its family's operations: reading from XML (which appends the
+// encoding), the PDU constructor and the PDU-to-XML writer.
 struct TElementClass {
     using TFromXml = void (*)(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out);
     using TFromPdu = TBase *(*)(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
@@ -155,10 +155,10 @@ template <typename T, int N> struct TTable {
 // The PDU constructor of every family: runs ToXml into a writer of its own and keeps the text.
 TBase *FromPduAsText(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader);
 
-// The descriptor's operations for a family whose node is Node.
-template <typename Node>
+// The descriptor's operations for a family, whose struct Family declares TESSERA_FAMILY_OPERATIONS.
+template <typename Family>
 constexpr TElementClass FamilyClass(std::string_view name, TXmlKeyword keyword) {
-    return TElementClass{name, keyword, &Node::FromXml, &FromPduAsText, &Node::ToXml};
+    return TElementClass{name, keyword, &Family::FromXml, &FromPduAsText, &Family::ToXml};
 }
 
 // ToXml of a custom class: builds the node and writes it; a failure of the writing is kept by the

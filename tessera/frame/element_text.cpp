@@ -9,13 +9,12 @@
 namespace tessera {
 namespace {
 
-// An element of a family read from a PDU: its XML lines (written at level 0), the failure that
-// writing them found, if any, and the bytes it was read from.
+// An element of a family read from a PDU: its XML lines (written at level 0) and the failure that
+// writing them found, if any.
 class TXmlTextElement final : public TBase {
 public:
-    TXmlTextElement(TXmlKeyword keyword, std::string_view text, bool failed, std::string_view failure,
-                    TBytes bytes) noexcept
-        : TBase(keyword), Text(text), Failed(failed), Failure(failure), Bytes(bytes) {}
+    TXmlTextElement(TXmlKeyword keyword, std::string_view text, bool failed, std::string_view failure) noexcept
+        : TBase(keyword), Text(text), Failed(failed), Failure(failure) {}
 
     // The lines, each indented by the writer's level; the failure kept while writing them instead.
     void WriteXml(TXmlWriter &writer) const override {
@@ -32,7 +31,6 @@ public:
     std::string_view Text;
     bool Failed;
     std::string_view Failure;
-    TBytes Bytes;
 };
 
 // A copy of the text in the arena.
@@ -50,13 +48,12 @@ void TBase::WriteXml(TXmlWriter &) const {
 }
 
 TBase *FromPduAsText(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
-    const int32_t start = reader.Pos();
     TXmlWriter writer;
     cls.ToXml(holder, reader, writer);
     TArena &arena = reader.Context().Arena;
     std::string_view text(reinterpret_cast<const char *>(writer.Output.Data()), writer.Output.Size());
     return NewNode<TXmlTextElement>(reader, cls.KeywordUnder(holder), Keep(arena, text), writer.Failed,
-                                    Keep(arena, writer.Failure), reader.BytesSince(start));
+                                    Keep(arena, writer.Failure));
 }
 
 void NodeToXml(TBase *node, TXmlKeyword keyword, TXmlWriter &writer) {

@@ -44,11 +44,6 @@ public:
         return bytes;
     }
 
-    // The bytes read since the reader stood at `start`.
-    TBytes BytesSince(int32_t start) const noexcept {
-        return TBytes(Data + start, static_cast<size_t>(Position - start));
-    }
-
     TContext &Context() const noexcept { return Owner; }
 
 private:

@@ -22,7 +22,7 @@ std::string_view BitsText(TStringWrapper &reader, TBytes bytes, int64_t n) {
 }
 
 // Appends the bits packed from the most significant bit; returns the number of octets appended.
-template <typename Output> size_t PackBits(Output &out, std::string_view text) {
+size_t PackBits(TPduOutput &out, std::string_view text) {
     size_t n = (text.size() + 7) / 8;
     uint8_t *p = out.Extend(n);
     std::memset(p, 0, n);
@@ -55,7 +55,7 @@ std::string_view ReadBerBits(TStringWrapper &reader, uint8_t length) {
 
 namespace {
 
-template <typename Output> void AppendBerBits(Output &out, std::string_view bits) {
+void AppendBerBits(TPduOutput &out, std::string_view bits) {
     size_t at = out.Size();
     out.Append(0);
     out.Append(0);

@@ -1,4 +1,4 @@
-// Bit-string element family: its class descriptor and its node.
+// Bit-string element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

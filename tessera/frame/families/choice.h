@@ -1,4 +1,4 @@
-// Choice element family: its class descriptor and its node.
+// Choice element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

@@ -7,7 +7,7 @@ namespace tessera {
 namespace {
 
 // The value on the wire, behind the length octet 01 in the BER form.
-template <typename Output> void AppendEnumeration(Output &out, uint8_t value, TLeafLength length) {
+void AppendEnumeration(TPduOutput &out, uint8_t value, TLeafLength length) {
     if (length == TLeafLength::Ber) out.Append(1);
     out.Append(value);
 }

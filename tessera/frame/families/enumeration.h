@@ -1,4 +1,4 @@
-// Enumeration element family: its class descriptor and its node.
+// Enumeration element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

@@ -18,9 +18,8 @@ void StoreBigEndian(uint8_t *p, uint64_t value, int width) {
     std::memcpy(p, &word, 8);
 }
 
-// The integer on the wire (into the PDU of a text or a node's encoding): the length octet of the BER
-// form, then the value.
-template <typename Output> void AppendInteger(Output &out, uint64_t value, int width, TLeafLength length) {
+// The integer on the wire: the length octet of the BER form, then the value.
+void AppendInteger(TPduOutput &out, uint64_t value, int width, TLeafLength length) {
     uint8_t *p = out.Extend(9);
     size_t n = 0;
     if (length == TLeafLength::Ber) p[n++] = static_cast<uint8_t>(width);

@@ -1,4 +1,4 @@
-// Integer element family: its class descriptor and its node.
+// Integer element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

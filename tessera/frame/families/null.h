@@ -1,4 +1,4 @@
-// Null element family: its class descriptor and its node.
+// Null element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

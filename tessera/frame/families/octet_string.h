@@ -1,4 +1,4 @@
-// Octet-string element family: its class descriptor and its node.
+// Octet-string element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

@@ -1,4 +1,4 @@
-// Sequence element family: its class descriptor and its node.
+// Sequence element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

@@ -1,4 +1,4 @@
-// Sequence-of element family: its class descriptor and its node.
+// Sequence-of element family: its class descriptor and its operations.
 #pragma once
 
 #include "tessera/frame/element_base.h"

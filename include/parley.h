@@ -155,16 +155,16 @@ typedef enum ParleyTraceKind {
     PARLEY_TRACE_APDU_IN = 3    /* a response APDU after deciphering */
 } ParleyTraceKind;
 
-/* One trace event. Bytes is valid during the call only. A password inside the bytes is replaced by
- * '*' characters (0x2A), and so are the frame check bytes of the frame that carried it; Masked is
- * then non-zero. */
+/* One trace event. Bytes (and Mask) are valid during the call only. A password inside the bytes is
+ * replaced by '*' characters (0x2A), and so are the frame check bytes of the frame that carried it;
+ * Mask then points to Size flags, non-zero for each byte so replaced (else Mask is NULL). */
 typedef struct ParleyTraceEvent {
     int32_t Kind;              /* ParleyTraceKind */
     int64_t MonotonicNs;       /* CLOCK_MONOTONIC, nanoseconds */
     int64_t WallClockNs;       /* CLOCK_REALTIME, nanoseconds since 1970 (for captures) */
     const uint8_t *Bytes;
     int32_t Size;
-    int32_t Masked;
+    const uint8_t *Mask;
 } ParleyTraceEvent;
 typedef void (*ParleyTraceCallback)(void *Context, const ParleyTraceEvent *Event);
 /* Progress of a long response: the bytes received for the current call so far and the data blocks

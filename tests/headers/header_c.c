@@ -12,6 +12,9 @@ typedef char result_is_260_bytes[sizeof(HDLCResult) == 260 ? 1 : -1];
 #elif defined(LIB_tessera)
 typedef char result_is_264_bytes[sizeof(TConversionResult) == 264 ? 1 : -1];
 #define VERSION TesseraVersion
+#elif defined(LIB_parley)
+typedef char result_is_268_bytes[sizeof(ParleyResult) == 268 ? 1 : -1];
+#define VERSION ParleyVersion
 #endif
 
 int main(void) {

@@ -12,6 +12,9 @@ static_assert(sizeof(HDLCResult) == 260 && std::is_standard_layout_v<HDLCResult>
 #elif defined(LIB_tessera)
 static_assert(sizeof(TConversionResult) == 264 && std::is_standard_layout_v<TConversionResult>);
 #define VERSION TesseraVersion
+#elif defined(LIB_parley)
+typedef char result_is_268_bytes[sizeof(ParleyResult) == 268 ? 1 : -1];
+#define VERSION ParleyVersion
 #endif
 
 int main() {

@@ -10,7 +10,6 @@
 #include "tools/common/transport.h"
 #include "tools/common/wrapper.h"
 #include "tools/dlms/convert.h"
-#include "tools/dlms/link.h"
 #include "tools/dlms/requests.h"
 
 namespace dlmstool {
@@ -81,13 +80,6 @@ TEST(CaretTest, CommentsAreBlankedInPlace) {
     const std::string blank = BlankComments(text);
     EXPECT_EQ(blank.size(), text.size());
     EXPECT_EQ(blank, "<A>       \r\n      <B>");
-}
-
-TEST(TraceTest, SecretsAreMasked) {
-    const Bytes frame = {0x7E, 's', 'e', 'c', 'r', 'e', 't', 0x00, 's', 'e', 'c', 'r', 'e', 't', 0x7E};
-    const std::string masked = MaskedHex(frame, {Bytes{'s', 'e', 'c', 'r', 'e', 't'}});
-    EXPECT_EQ(masked, "7E************00********" "****" "7E"); // the frame check sequence too
-    EXPECT_EQ(MaskedHex({0x7E, 0x01, 0x02, 0x03, 0x7E}, {Bytes{'x'}}), "7E0102037E"); // nothing secret in it
 }
 
 TEST(LogicalNameTest, ParsesSixNumbers) {

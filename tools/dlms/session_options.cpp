@@ -1,0 +1,120 @@
+#include "tools/dlms/session_options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/common/address.h"
+#include "tools/common/error.h"
+#include "tools/common/hex.h"
+#include "tools/dlms/commands.h"
+
+namespace dlmstool {
+namespace {
+
+// Frames as hexadecimal on standard error: "->" sent, "<-" received; masked bytes as stars.
+void PrintFrame(void *, const ParleyTraceEvent *event) {
+    if (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN) return;
+    std::string text = ToHex(event->Bytes, static_cast<size_t>(event->Size));
+    if (event->Mask)
+        for (int32_t i = 0; i < event->Size; ++i)
+            if (event->Mask[i]) text[2 * static_cast<size_t>(i)] = text[2 * static_cast<size_t>(i) + 1] = '*';
+    std::fprintf(stderr, "%s %s\n", event->Kind == PARLEY_TRACE_FRAME_OUT ? "->" : "<-", text.c_str());
+}
+
+void Wipe(std::string &text) {
+    std::fill(text.begin(), text.end(), '\0');
+}
+
+} // namespace
+
+const std::vector<OptionDecl> &SessionOptionDecls() {
+    static const std::vector<OptionDecl> decls = {
+        {"device", true},    {"baud", true},     {"format", true},      {"tcp", true},     {"wrapper", false},
+        {"client", true},    {"server", true},   {"server-size", true}, {"timeout", true}, {"gap", true},
+        {"retries", true},   {"max-time", true}, {"trace", false},      {"auth", true},    {"password", true},
+        {"ciphered", false}, {"systitle", true}, {"ek", true},          {"ak", true},      {"counter-file", true},
+        {"ic-floor", true},  {"max-pdu", true}};
+    return decls;
+}
+
+void ParseHostPort(const std::string &text, std::string &host, int32_t &port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+        throw ToolError("TCP address must be HOST:PORT, not " + text);
+    host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    else if (host.find(':') != std::string::npos)
+        throw ToolError("an IPv6 address goes in brackets: [ADDRESS]:PORT, not " + text);
+    port = static_cast<int32_t>(ParseInt(text.substr(colon + 1), "TCP port", 1, 65535));
+}
+
+SessionOptions::SessionOptions(const Options &o) {
+    ParleyDefaultSettings(&settings_);
+    device_ = o.Get("device", "");
+    const std::string tcp = o.Get("tcp", "");
+    if (device_.empty() == tcp.empty()) throw ToolError("give exactly one of --device and --tcp");
+    if (o.Has("wrapper") && tcp.empty()) throw ToolError("--wrapper needs --tcp");
+    if (!tcp.empty()) {
+        settings_.Transport = PARLEY_TRANSPORT_TCP;
+        ParseHostPort(tcp, host_, settings_.Port);
+        settings_.Host = host_.c_str();
+    } else {
+        settings_.Transport = PARLEY_TRANSPORT_SERIAL;
+        settings_.Device = device_.c_str();
+        settings_.Baud = static_cast<int32_t>(o.GetInt("baud", 9600, 300, 230400));
+        format_ = o.Get("format", "8N1");
+        settings_.CharacterFormat = format_.c_str();
+    }
+    settings_.Framing = o.Has("wrapper") ? PARLEY_FRAMING_WRAPPER : PARLEY_FRAMING_HDLC;
+    settings_.ClientAddress = CheckClientAddress(o.GetInt("client", 16, 0, 127));
+    std::optional<int> size;
+    if (o.Has("server-size")) size = static_cast<int>(o.GetInt("server-size", 1, 1, 4));
+    const ServerAddress server = ParseServerAddress(o.Get("server", "1"), size);
+    settings_.ServerUpperAddress = server.Upper;
+    settings_.ServerLowerAddress = server.Lower;
+    settings_.ServerAddressSize = server.Size;
+    settings_.FirstByteTimeoutMs = static_cast<int32_t>(o.GetInt("timeout", 3000, 10, 600000));
+    settings_.InterByteTimeoutMs = static_cast<int32_t>(o.GetInt("gap", 500, 1, 600000));
+    settings_.Retries = static_cast<int32_t>(o.GetInt("retries", 1, 0, 20));
+    settings_.CallTimeoutMs = 0;
+    settings_.SessionTimeoutMs = static_cast<int32_t>(o.GetInt("max-time", 120, 1, 86400) * 1000);
+    if (o.Has("trace")) settings_.Trace = PrintFrame;
+
+    const std::string auth = o.Get("auth", "none");
+    if (auth == "none") settings_.Authentication = PARLEY_AUTH_NONE;
+    else if (auth == "low") settings_.Authentication = PARLEY_AUTH_LOW;
+    else if (auth == "hls-gmac") settings_.Authentication = PARLEY_AUTH_HLS_GMAC;
+    else throw ToolError("--auth must be none, low or hls-gmac, not " + auth);
+    password_ = o.Get("password", "");
+    if (password_.empty())
+        if (const char *password = std::getenv("DLMS_PASSWORD")) password_ = password;
+    if (settings_.Authentication == PARLEY_AUTH_LOW && password_.empty())
+        throw ToolError("--auth low needs --password");
+    if (!password_.empty()) {
+        settings_.Password = reinterpret_cast<const uint8_t *>(password_.data());
+        settings_.PasswordLength = static_cast<int32_t>(password_.size());
+    }
+    settings_.Ciphered = o.Has("ciphered");
+    if (settings_.Ciphered || settings_.Authentication == PARLEY_AUTH_HLS_GMAC) {
+        const Bytes title = ParseHexOrThrow(o.Require("systitle"), "--systitle");
+        if (title.size() != 8) throw ToolError("--systitle must be 8 bytes");
+        std::copy(title.begin(), title.end(), settings_.SystemTitle);
+        ek_ = KeyArgument(o.Get("ek", ""), "DLMS_EK", "--ek");
+        ak_ = KeyArgument(o.Get("ak", ""), "DLMS_AK", "--ak");
+        settings_.EncryptionKey = ek_.c_str();
+        settings_.AuthenticationKey = ak_.c_str();
+    }
+    counterFile_ = o.Get("counter-file", "");
+    settings_.CounterFile = counterFile_.c_str();
+    settings_.CounterFloor = static_cast<uint32_t>(o.GetInt("ic-floor", 0, 0, 0xFFFFFFFF));
+    settings_.ProposedMaxPdu = static_cast<int32_t>(o.GetInt("max-pdu", 0xFFFF, 64, 0xFFFF));
+}
+
+SessionOptions::~SessionOptions() {
+    Wipe(password_);
+    Wipe(ek_);
+    Wipe(ak_);
+}
+
+} // namespace dlmstool

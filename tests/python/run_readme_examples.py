@@ -6,7 +6,9 @@ usage: run_readme_examples.py python|c README.md [docs/page.md ...]
 Python blocks run with the interpreter that runs this script (the test command puts the checkout's
 python/ folder on PYTHONPATH, so they import the dlms_toolkit package as installed users do); C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
-A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled.
+A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled; a block fenced
+as ```c meter runs with the arguments 127.0.0.1 and the port of a simulated meter (DLMS_METER, the
+path of dlms-meter) started for it in wrapper mode.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
 """
 import os
@@ -17,16 +19,17 @@ import tempfile
 
 
 def blocks(text, lang):
-    """(code, runs) for each block of the language; runs is False for a 'norun' block."""
-    return [(code, info.strip() != "norun")
-            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun)?[ \t]*\n(.*?)^```", text, re.M | re.S)]
+    """(code, how) for each block of the language; how is 'run', 'norun' or 'meter'."""
+    return [(code, info.strip() or "run")
+            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun|[ \t]+meter)?[ \t]*\n(.*?)^```", text,
+                                         re.M | re.S)]
 
 
 def run_python(code, work, runs):
     path = os.path.join(work, "example.py")
     with open(path, "w") as f:
         f.write(code)
-    if not runs:
+    if runs == "norun":
         return subprocess.run([sys.executable, "-m", "py_compile", path], capture_output=True, text=True)
     return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
 
@@ -40,7 +43,7 @@ def run_c(code, work, runs):
     libs = sorted({"-l" + m.group(1) for n in os.listdir(libdir)
                    for m in [re.match(r"lib(\w+)\.so$", n)] if m})
     cc = os.environ.get("CC") or "cc"
-    if not runs:
+    if runs == "norun":
         return subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
                                "-c", src, "-o", exe + ".o"], capture_output=True, text=True, timeout=120)
     build = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
@@ -48,7 +51,15 @@ def run_c(code, work, runs):
                            capture_output=True, text=True, timeout=120)
     if build.returncode != 0:
         return build
-    return subprocess.run([exe], capture_output=True, text=True, timeout=120)
+    if runs != "meter":
+        return subprocess.run([exe], capture_output=True, text=True, timeout=120)
+    meter = subprocess.Popen([os.environ["DLMS_METER"], "--tcp", "0", "--wrapper"], stdout=subprocess.PIPE, text=True)
+    try:
+        port = meter.stdout.readline().strip()
+        return subprocess.run([exe, "127.0.0.1", port], capture_output=True, text=True, timeout=120)
+    finally:
+        meter.terminate()
+        meter.wait()
 
 
 def main():

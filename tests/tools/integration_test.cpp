@@ -178,6 +178,36 @@ TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
     EXPECT_NE(replay.Err.find("refused the association"), std::string::npos) << replay.Err;
 }
 
+// A damaged counter file stops the run before anything is sent and stays as it was: restarting at 0
+// would repeat a GCM nonce on the wire.
+TEST_F(ToolIntegrationTest, DamagedCounterFileStopsTheRunBeforeAFrameLeaves) {
+    REQUIRE_CONVERTER_SERVICES();
+    const auto meter = Meter(Keyed({"--pty", "--ciphered"}));
+    const std::vector<std::string> client = Keyed({"--ciphered", "--systitle", "4D4D4D0000BC614E", "--trace"});
+    ASSERT_EQ(Read("pty", *meter, client).Status, 0);
+    std::string text;
+    {
+        std::ifstream in(dir_ / "counters");
+        std::getline(in, text);
+    }
+    const std::string damaged = text.substr(0, text.rfind(' ') + 1) + "x" + text.substr(text.rfind(' ') + 1) + "\n";
+    std::ofstream(dir_ / "counters", std::ios::trunc) << damaged;
+    const RunResult run = Read("pty", *meter, client);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("damaged at line 1"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("-> "), std::string::npos) << "a frame left: " << run.Err;
+    std::ifstream after(dir_ / "counters");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), damaged);
+    // A counter file in a folder that does not exist is refused, and the folder is not created.
+    const RunResult missing = RunProgram({DlmsPath(), "read", "--device", meter->FirstLine(), "--obis", "0.0.1.0.0.255",
+                                          "--class", "8", "--counter-file", (dir_ / "none" / "counters").string(),
+                                          "--ciphered", "--systitle", "4D4D4D0000BC614E", kMeterKeys[0], kMeterKeys[1],
+                                          kMeterKeys[2], kMeterKeys[3]},
+                                         "", 60);
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
 TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
     REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--auth", "low", "--password", "12345678"});

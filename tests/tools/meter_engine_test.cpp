@@ -145,10 +145,10 @@ const Bytes kPlainAarq = Aarq(Concat({Context(1), UserInformation(kInitiateReque
 TEST(MeterEngineTest, PlainAssociationAndClock) {
     MeterLink link(PlainConfig(), 16, [] { return std::time_t(1767268800); }); // 2026-01-01 12:00 UTC
     ASSERT_EQ(link.Connected().Code, 0) << link.Connected().Message;
-    // Accepted; conformance: what was proposed and the meter has (block transfer with get, get, set,
-    // action); the meter receives 1024-byte PDUs.
+    // Accepted; conformance: what was proposed and the meter has (block transfer with get, set and
+    // action, multiple references, get, set, selective access, action); the meter receives 1024-byte PDUs.
     EXPECT_EQ(link.Exchange(kPlainAarq),
-              Hex("6129A109060760857405080101A203020100A305A103020100BE10040E0800065F1F040000101904000007"));
+              Hex("6129A109060760857405080101A203020100A305A103020100BE10040E0800065F1F0400001E1D04000007"));
     const Bytes clock = link.Exchange(kGetClock);
     ASSERT_EQ(clock.size(), 18u);
     EXPECT_EQ(Bytes(clock.begin(), clock.begin() + 6), Hex("C401C100090C"));
@@ -294,7 +294,7 @@ protected:
         const Bytes user = fields[0xBE];
         EXPECT_GE(user.size(), 4u);
         EXPECT_EQ(Open(Unwrap(Bytes(user.begin() + 2, user.end()), 0x28), kMeterTitle, &ic),
-                  Hex("0800065F1F040000101904000007"));
+                  Hex("0800065F1F0400001E1D04000007"));
         EXPECT_EQ(ic, 100u);
         const Bytes stoc = fields[0xAA];
         EXPECT_EQ(stoc.size(), 18u);

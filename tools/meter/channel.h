@@ -8,13 +8,10 @@
 
 namespace dlmsmeter {
 
-enum class Misbehaviour { None, Silent, Garbage };
-
 struct ServeOptions {
     bool Pty = false;
     int TcpPort = 0; // 0 with Pty false: an ephemeral port
     bool Wrapper = false;
-    Misbehaviour Misbehave = Misbehaviour::None;
 };
 
 // Prints the slave device path (pty) or the port number (TCP) on a line of its own on standard

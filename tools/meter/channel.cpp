@@ -105,7 +105,7 @@ bool ServeFd(int fd, Session &session, bool hangUp) {
     return true;
 }
 
-void ServePty(const MeterConfig &config) {
+void ServePty(const MeterConfig &config, bool modeE) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
         throw ToolError(SystemError("cannot create a pseudo-terminal"));
@@ -121,7 +121,7 @@ void ServePty(const MeterConfig &config) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     MeterEngine engine(config);
-    Session session(engine, config, false);
+    Session session(engine, config, false, modeE);
     ServeFd(master, session, false); // a finished session stays silent on the line
     ::close(slave);
     ::close(master);
@@ -164,7 +164,7 @@ void ServeTcp(const MeterConfig &config, const ServeOptions &options) {
 void Serve(const MeterConfig &config, const ServeOptions &options) {
     InstallSignals();
     if (options.Pty)
-        ServePty(config);
+        ServePty(config, options.ModeE);
     else
         ServeTcp(config, options);
 }

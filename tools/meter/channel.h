@@ -12,6 +12,7 @@ struct ServeOptions {
     bool Pty = false;
     int TcpPort = 0; // 0 with Pty false: an ephemeral port
     bool Wrapper = false;
+    bool ModeE = false; // pty: the IEC 62056-21 mode E opening before each HDLC link
 };
 
 // Prints the slave device path (pty) or the port number (TCP) on a line of its own on standard

@@ -16,7 +16,8 @@ using dlmstool::Options;
 using dlmstool::ToolError;
 
 constexpr char kUsage[] =
-    "usage: dlms-meter (--pty | --tcp PORT [--wrapper]) [options]\n"
+    "usage: dlms-meter (--pty [--mode-e] | --tcp PORT [--wrapper]) [options]\n"
+    "  --mode-e                 pty: the IEC 62056-21 mode E opening before HDLC\n"
     "  --server UPPER[/LOWER]   HDLC server address (default 1)\n"
     "  --server-size 1|2|4      bytes of the server address (default: the smallest that fits)\n"
     "  --client N               accept only this client address (default: any)\n"
@@ -80,6 +81,7 @@ int Run(const std::vector<std::string> &args) {
     const Options options(args, {{"pty", false},
                                  {"tcp", true},
                                  {"wrapper", false},
+                                 {"mode-e", false},
                                  {"server", true},
                                  {"server-size", true},
                                  {"client", true},
@@ -104,6 +106,7 @@ int Run(const std::vector<std::string> &args) {
     }
     if (options.Has("pty") == options.Has("tcp")) throw ToolError("give exactly one of --pty and --tcp PORT");
     if (options.Has("pty") && options.Has("wrapper")) throw ToolError("--wrapper needs --tcp");
+    if (options.Has("tcp") && options.Has("mode-e")) throw ToolError("--mode-e needs --pty");
     if (!options.Positional().empty()) throw ToolError("unexpected argument " + options.Positional().front());
 
     dlmsmeter::MeterConfig config;
@@ -145,6 +148,7 @@ int Run(const std::vector<std::string> &args) {
     serve.Pty = options.Has("pty");
     serve.TcpPort = static_cast<int>(options.GetInt("tcp", 0, 0, 65535));
     serve.Wrapper = options.Has("wrapper");
+    serve.ModeE = options.Has("mode-e");
     config.Misbehave = ParseMisbehaviour(options.Get("misbehave", "none"));
     if (config.Misbehave == dlmsmeter::Misbehaviour::SlowHeader && !serve.Wrapper)
         throw ToolError("--misbehave slow-header needs --wrapper");

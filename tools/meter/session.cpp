@@ -18,13 +18,14 @@ bool IsDataService(const Bytes &request) {
 
 } // namespace
 
-Session::Session(MeterEngine &engine, const MeterConfig &config, bool wrapper)
+Session::Session(MeterEngine &engine, const MeterConfig &config, bool wrapper, bool modeE)
     : engine_(engine), config_(config), wrapper_(wrapper),
       hdlc_(
           config.Address, config.ClientAddress, config.MaxInfo, config.Window,
           [this](const Bytes &request) { return Application(request); }, [this] { engine_.EndAssociation(); }),
       wrapperServer_(config.Address.Upper, config.ClientAddress,
-                     [this](const Bytes &request) { return Application(request); }) {
+                     [this](const Bytes &request) { return Application(request); }),
+      modeE_(modeE) {
     if (config.Misbehave == Misbehaviour::SlowHeader) wrapperServer_.AnnounceLength(0xFFFF);
 }
 
@@ -46,9 +47,16 @@ Bytes Session::Receive(const uint8_t *data, size_t size) {
             out.push_back(static_cast<uint8_t>(std::rand()));
         return out;
     }
-    if (!wrapper_) {
+    if (modeE_ && !opening_.HdlcStarted()) {
+        const size_t used = opening_.Receive(data, size, out);
+        data += used;
+        size -= used;
+    }
+    if (!wrapper_ && size > 0) {
+        const bool wasConnected = hdlc_.Connected();
         hdlc_.Receive(data, size, out);
-    } else {
+        if (modeE_ && wasConnected && !hdlc_.Connected()) opening_.Restart(); // DISC: sign on again
+    } else if (wrapper_) {
         try {
             if (!wrapperServer_.Receive(data, size, out)) finished_ = true;
         } catch (const dlmstool::ToolError &) {

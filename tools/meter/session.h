@@ -1,4 +1,5 @@
-// One peer's conversation on a channel: HDLC frames or wrapped APDUs into the engine, answers back,
+// One peer's conversation on a channel: HDLC frames (after the mode E opening, when asked) or wrapped
+// APDUs into the engine, answers back,
 // and the misbehaviours played on the channel (silence, noise, a trickle, a cut answer, a wrapper
 // header announcing more than comes).
 #pragma once
@@ -9,13 +10,15 @@
 #include "tools/meter/config.h"
 #include "tools/meter/engine.h"
 #include "tools/meter/hdlc_server.h"
+#include "tools/meter/mode_e.h"
 #include "tools/meter/wrapper_server.h"
 
 namespace dlmsmeter {
 
 class Session {
 public:
-    Session(MeterEngine &engine, const MeterConfig &config, bool wrapper);
+    // `modeE`: every HDLC link is preceded by the IEC 62056-21 mode E opening.
+    Session(MeterEngine &engine, const MeterConfig &config, bool wrapper, bool modeE = false);
 
     // Takes received bytes; returns the bytes to send in answer.
     Bytes Receive(const uint8_t *data, size_t size);
@@ -34,6 +37,8 @@ private:
     bool wrapper_;
     HdlcServer hdlc_;
     WrapperServer wrapperServer_;
+    bool modeE_;
+    ModeEOpening opening_;
     bool cutAnswer_ = false; // drop-mid-response: the answer just produced is the one to cut
     bool finished_ = false;
 };

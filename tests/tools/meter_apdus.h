@@ -43,32 +43,47 @@ Bytes Unwrap(const Bytes &apdu, uint8_t tag);
 // (counted from 0), an array of structures of both columns.
 Bytes ExpectedProfile(unsigned count, unsigned first = 0);
 
+// Follows an answer in blocks to its last block: the joined raw data. Each answer must be
+// `responseTag` 02 with the invoke id, the last-block byte, the expected block number, a choice byte 00
+// when `choice` (Get's raw data), and the raw data; `next(n)` fetches the answer after block n.
+template <typename Next>
+Bytes JoinBlocks(Bytes answer, uint8_t responseTag, uint8_t invoke, bool choice, Next next, unsigned *blocks) {
+    Bytes joined;
+    const size_t head = choice ? 9 : 8;
+    for (uint32_t expected = 1;; ++expected) {
+        EXPECT_GE(answer.size(), head + 1);
+        if (answer.size() < head + 1) return joined;
+        EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 3), (Bytes{responseTag, 0x02, invoke}));
+        EXPECT_EQ(Bytes(answer.begin() + 4, answer.begin() + 8), Counter(expected));
+        if (choice) {
+            EXPECT_EQ(answer[8], 0x00) << "raw data";
+        }
+        dlmstool::ByteReader reader(answer);
+        reader.Skip(head);
+        const Bytes raw = reader.Take(reader.Length());
+        EXPECT_TRUE(reader.AtEnd());
+        joined.insert(joined.end(), raw.begin(), raw.end());
+        *blocks = expected;
+        if (answer[3] != 0) return joined;
+        answer = next(expected);
+    }
+}
+
 // Follows Get data blocks to the end: the joined raw data. `wrap` ciphers each request, `unwrap`
 // deciphers each answer; `blocks` receives the count and `sizes`, when given, the size of each block's
 // APDU as the meter sent it.
 template <typename Wrap, typename Unwrap>
 Bytes GetInBlocks(MeterLink &link, const Bytes &request, Wrap wrap, Unwrap unwrap, unsigned *blocks,
                   std::vector<size_t> *sizes = nullptr) {
-    Bytes value;
-    const uint8_t invoke = request[2];
-    Bytes sent = link.Exchange(wrap(request));
-    for (uint32_t expected = 1;; ++expected) {
+    const auto exchange = [&](const Bytes &plain) {
+        const Bytes sent = link.Exchange(wrap(plain));
         if (sizes) sizes->push_back(sent.size());
-        const Bytes answer = unwrap(sent);
-        EXPECT_GE(answer.size(), 10u);
-        if (answer.size() < 10) return value;
-        EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 3), (Bytes{0xC4, 0x02, invoke}));
-        EXPECT_EQ(Bytes(answer.begin() + 4, answer.begin() + 8), Counter(expected));
-        EXPECT_EQ(answer[8], 0x00) << "raw data";
-        dlmstool::ByteReader reader(answer);
-        reader.Skip(9);
-        const Bytes raw = reader.Take(reader.Length());
-        EXPECT_TRUE(reader.AtEnd());
-        value.insert(value.end(), raw.begin(), raw.end());
-        *blocks = expected;
-        if (answer[3] != 0) return value;
-        sent = link.Exchange(wrap(Concat({{0xC0, 0x02, invoke}, Counter(expected)})));
-    }
+        return unwrap(sent);
+    };
+    const uint8_t invoke = request[2];
+    return JoinBlocks(
+        exchange(request), 0xC4, invoke, true,
+        [&](uint32_t n) { return exchange(Concat({{0xC0, 0x02, invoke}, Counter(n)})); }, blocks);
 }
 
 inline Bytes GetInBlocks(MeterLink &link, const Bytes &request, unsigned *blocks,

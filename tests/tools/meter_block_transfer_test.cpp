@@ -43,23 +43,19 @@ protected:
     Bytes Associate(uint32_t conformance) {
         return link_.Exchange(Aarq(Concat({Context(1), UserInformation(InitiateRequest(conformance, 1200))})));
     }
-    // Follows Action-Response-With-Pblock to its last block: the joined raw data.
-    Bytes ActionInBlocks(Bytes answer, std::vector<size_t> &sizes) {
-        Bytes joined;
-        for (uint32_t expected = 1;; ++expected) {
-            sizes.push_back(answer.size());
-            EXPECT_GE(answer.size(), 9u);
-            if (answer.size() < 9) return joined;
-            EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 3), Hex("C702C1"));
-            EXPECT_EQ(Bytes(answer.begin() + 4, answer.begin() + 8), Counter(expected));
-            dlmstool::ByteReader reader(answer);
-            reader.Skip(8);
-            const Bytes raw = reader.Take(reader.Length());
-            EXPECT_TRUE(reader.AtEnd());
-            joined.insert(joined.end(), raw.begin(), raw.end());
-            if (answer[3] != 0) return joined;
-            answer = link_.Exchange(Concat({Hex("C302C1"), Counter(expected)}));
-        }
+    // Follows Action-Response-With-Pblock to its last block: the joined raw data; `sizes` receives the
+    // size of each block's APDU.
+    Bytes ActionInBlocks(const Bytes &first, std::vector<size_t> &sizes) {
+        sizes.push_back(first.size());
+        unsigned blocks = 0;
+        return JoinBlocks(
+            first, 0xC7, 0xC1, false,
+            [&](uint32_t n) {
+                const Bytes answer = link_.Exchange(Concat({Hex("C302C1"), Counter(n)}));
+                sizes.push_back(answer.size());
+                return answer;
+            },
+            &blocks);
     }
     MeterLink link_{dlmsmeter::MeterConfig{}}; // 1024-byte PDUs both ways
 };

@@ -37,6 +37,10 @@ private:
     Bytes Action(dlmstool::ByteReader &reader, uint8_t kind, uint8_t invoke);
     Bytes GetDataResult(const Descriptor &target) const;
     uint8_t SetValue(const Descriptor &target, const Bytes &value);
+    // Starts a Set value or Action parameters arriving in blocks: the targets and the first block.
+    BlockSA StartIncoming(dlmstool::ByteReader &reader, uint8_t tag, bool list);
+    // The joined blocks read as a value list; empty when they do not read as one.
+    std::vector<Bytes> JoinedValueList() const;
     Bytes SetBlock(uint8_t invoke, const BlockSA &block);
     Bytes ActionBlock(uint8_t invoke, const BlockSA &block);
     // action-result, presence byte and return parameters of one method invocation

@@ -2,14 +2,12 @@
 // parameter block of a long answer.
 #include "tools/meter/engine.h"
 
-#include "tools/common/error.h"
 #include "tools/meter/codes.h"
 #include "tools/meter/data_value.h"
 
 namespace dlmsmeter {
 namespace {
 
-using dlmstool::Append32;
 using dlmstool::AppendLength;
 
 Bytes Refused(uint8_t invoke, uint8_t result) {
@@ -66,11 +64,7 @@ Bytes MeterEngine::Action(dlmstool::ByteReader &reader, uint8_t kind, uint8_t in
     }
     case 4:
     case 5:
-        incomingTag_ = kActionRequest;
-        incomingList_ = kind == 5;
-        incomingTargets_ = kind == 5 ? ReadDescriptorList(reader, false)
-                                     : std::vector<Descriptor>{ReadDescriptor(reader, false)};
-        return ActionBlock(invoke, ReadBlock(reader));
+        return ActionBlock(invoke, StartIncoming(reader, kActionRequest, kind == 5));
     case 6: {
         const BlockSA block = ReadBlock(reader);
         if (!incoming_.Active() || incomingTag_ != kActionRequest) return Refused(invoke, kNoLongActionInProgress);
@@ -85,11 +79,8 @@ Bytes MeterEngine::Action(dlmstool::ByteReader &reader, uint8_t kind, uint8_t in
 // invokes the method (or for a list each method) with the joined parameters.
 Bytes MeterEngine::ActionBlock(uint8_t invoke, const BlockSA &block) {
     switch (incoming_.Take(block.Number, block.Last, block.Raw)) {
-    case IncomingBlocks::Outcome::Accepted: {
-        Bytes answer{kActionResponse, 0x04, invoke};
-        Append32(answer, block.Number);
-        return answer;
-    }
+    case IncomingBlocks::Outcome::Accepted:
+        return WithBlockNumber({kActionResponse, 0x04, invoke}, block.Number);
     case IncomingBlocks::Outcome::OutOfTurn:
     case IncomingBlocks::Outcome::TooLong:
         return Refused(invoke, kLongActionAborted);
@@ -104,12 +95,7 @@ Bytes MeterEngine::ActionBlock(uint8_t invoke, const BlockSA &block) {
         answer.insert(answer.end(), response.begin(), response.end());
         return Fit(std::move(answer), invoke);
     }
-    std::vector<Bytes> parameters;
-    try {
-        dlmstool::ByteReader reader(incoming_.Joined(), "parameter list");
-        parameters = ReadValueList(reader);
-    } catch (const dlmstool::ToolError &) {
-    }
+    const std::vector<Bytes> parameters = JoinedValueList();
     Bytes answer{kActionResponse, 0x03, invoke};
     AppendLength(answer, incomingTargets_.size());
     for (size_t i = 0; i < incomingTargets_.size(); ++i) {

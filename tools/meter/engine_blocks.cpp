@@ -1,7 +1,9 @@
-// The engine's answers in blocks: a Get or Action answer longer than the client takes, cut into Get
-// data blocks or Action parameter blocks when the negotiated conformance allows it.
+// The engine's blocks: a Get or Action answer longer than the client takes, cut into Get data blocks
+// or Action parameter blocks when the negotiated conformance allows it; and the start of a Set value
+// or Action parameters arriving in blocks.
 #include "tools/meter/engine.h"
 
+#include "tools/common/error.h"
 #include "tools/meter/codes.h"
 
 namespace dlmsmeter {
@@ -34,6 +36,24 @@ Bytes MeterEngine::NextOutgoingBlock(uint8_t invoke) {
     dlmstool::AppendLength(answer, raw.size());
     answer.insert(answer.end(), raw.begin(), raw.end());
     return answer;
+}
+
+BlockSA MeterEngine::StartIncoming(dlmstool::ByteReader &reader, uint8_t tag, bool list) {
+    incomingTag_ = tag;
+    incomingList_ = list;
+    const bool selection = tag == kSetRequest; // Set descriptors carry selective access, Action's do not
+    incomingTargets_ = list ? ReadDescriptorList(reader, selection)
+                            : std::vector<Descriptor>{ReadDescriptor(reader, selection)};
+    return ReadBlock(reader);
+}
+
+std::vector<Bytes> MeterEngine::JoinedValueList() const {
+    try {
+        dlmstool::ByteReader reader(incoming_.Joined(), "value list");
+        return ReadValueList(reader);
+    } catch (const dlmstool::ToolError &) {
+        return {};
+    }
 }
 
 } // namespace dlmsmeter

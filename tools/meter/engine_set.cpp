@@ -2,20 +2,16 @@
 // list whose value list comes in blocks).
 #include "tools/meter/engine.h"
 
-#include "tools/common/error.h"
 #include "tools/meter/codes.h"
 #include "tools/meter/data_value.h"
 
 namespace dlmsmeter {
 namespace {
 
-using dlmstool::Append32;
 using dlmstool::AppendLength;
 
 Bytes LastBlockAnswer(uint8_t invoke, uint8_t code, uint32_t block) {
-    Bytes answer{kSetResponse, 0x03, invoke, code};
-    Append32(answer, block);
-    return answer;
+    return WithBlockNumber({kSetResponse, 0x03, invoke, code}, block);
 }
 
 } // namespace
@@ -33,11 +29,7 @@ Bytes MeterEngine::Set(dlmstool::ByteReader &reader, uint8_t kind, uint8_t invok
     }
     case 2:
     case 5:
-        incomingTag_ = kSetRequest;
-        incomingList_ = kind == 5;
-        incomingTargets_ = kind == 5 ? ReadDescriptorList(reader, true)
-                                     : std::vector<Descriptor>{ReadDescriptor(reader, true)};
-        return SetBlock(invoke, ReadBlock(reader));
+        return SetBlock(invoke, StartIncoming(reader, kSetRequest, kind == 5));
     case 3: {
         const BlockSA block = ReadBlock(reader);
         if (!incoming_.Active() || incomingTag_ != kSetRequest)
@@ -62,11 +54,8 @@ Bytes MeterEngine::Set(dlmstool::ByteReader &reader, uint8_t kind, uint8_t invok
 // or for a list the value list) and answers with the result.
 Bytes MeterEngine::SetBlock(uint8_t invoke, const BlockSA &block) {
     switch (incoming_.Take(block.Number, block.Last, block.Raw)) {
-    case IncomingBlocks::Outcome::Accepted: {
-        Bytes answer{kSetResponse, 0x02, invoke};
-        Append32(answer, block.Number);
-        return answer;
-    }
+    case IncomingBlocks::Outcome::Accepted:
+        return WithBlockNumber({kSetResponse, 0x02, invoke}, block.Number);
     case IncomingBlocks::Outcome::OutOfTurn:
         return LastBlockAnswer(invoke, kDataBlockNumberInvalid, block.Number);
     case IncomingBlocks::Outcome::TooLong:
@@ -79,18 +68,12 @@ Bytes MeterEngine::SetBlock(uint8_t invoke, const BlockSA &block) {
         return LastBlockAnswer(invoke, IsOneDataValue(value) ? SetValue(incomingTargets_[0], value) : uint8_t{kTypeUnmatched},
                                block.Number);
     }
-    std::vector<Bytes> values;
-    try {
-        dlmstool::ByteReader reader(incoming_.Joined(), "value list");
-        values = ReadValueList(reader);
-    } catch (const dlmstool::ToolError &) {
-    }
+    const std::vector<Bytes> values = JoinedValueList();
     Bytes answer{kSetResponse, 0x04, invoke};
     AppendLength(answer, incomingTargets_.size());
     for (size_t i = 0; i < incomingTargets_.size(); ++i)
         answer.push_back(i < values.size() ? SetValue(incomingTargets_[i], values[i]) : uint8_t{kTypeUnmatched});
-    Append32(answer, block.Number);
-    return answer;
+    return WithBlockNumber(std::move(answer), block.Number);
 }
 
 } // namespace dlmsmeter

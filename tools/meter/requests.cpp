@@ -45,4 +45,9 @@ BlockSA ReadBlock(ByteReader &reader) {
     return block;
 }
 
+Bytes WithBlockNumber(Bytes head, uint32_t number) {
+    dlmstool::Append32(head, number);
+    return head;
+}
+
 } // namespace dlmsmeter

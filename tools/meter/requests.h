@@ -33,5 +33,7 @@ struct BlockSA {
     Bytes Raw;
 };
 BlockSA ReadBlock(dlmstool::ByteReader &reader);
+// The answer's head followed by a block number (4 bytes).
+Bytes WithBlockNumber(Bytes head, uint32_t number);
 
 } // namespace dlmsmeter

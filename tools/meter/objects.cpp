@@ -78,7 +78,8 @@ Bytes ObjectList() {
 } // namespace
 
 ObjectModel::ObjectModel(unsigned profileEntries, Clock clock, DeviationSign sign)
-    : clock_(std::move(clock)), sign_(sign), scratch_(OctetString(nullptr, 0)), profileEntries_(profileEntries) {}
+    : clock_(std::move(clock)), sign_(sign), scratch_(OctetString(nullptr, 0)), profileEntries_(profileEntries),
+      profile_(ProfileBuffer(profileEntries, nullptr, sign).Data) {}
 
 uint8_t ObjectModel::Locate(uint16_t classId, const LogicalName &name) const {
     for (const Known &known : Objects())
@@ -98,7 +99,8 @@ GetResult ObjectModel::Get(uint16_t classId, const LogicalName &name, uint8_t at
         if (r.Name == name && attribute == 2) return {kSuccess, r.Value};
         if (r.Name == name && attribute == 3) return {kSuccess, ScalerUnit(r.Scaler, r.Unit)};
     }
-    if (name == kProfileName && attribute == 2) return ProfileBuffer(profileEntries_, selection, sign_);
+    if (name == kProfileName && attribute == 2)
+        return selection ? ProfileBuffer(profileEntries_, selection, sign_) : GetResult{kSuccess, profile_};
     if (name == kProfileName && attribute == 3) return {kSuccess, ProfileCaptureObjects()};
     if (name == kProfileName && attribute == 4) return {kSuccess, DoubleLongUnsigned(kProfilePeriod)};
     if (name == kProfileName && (attribute == 7 || attribute == 8)) return {kSuccess, DoubleLongUnsigned(profileEntries_)};

@@ -76,6 +76,7 @@ private:
     uint32_t energy_ = 12345678;  // Wh
     Bytes scratch_;               // the value of the data object
     unsigned profileEntries_;
+    Bytes profile_; // the whole buffer, built once
 };
 
 } // namespace dlmsmeter

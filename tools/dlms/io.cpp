@@ -8,6 +8,7 @@
 
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
+#include "tools/dlms/pdu_text.h"
 
 namespace dlmstool {
 
@@ -32,7 +33,10 @@ Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &fil
         return ParseHexOrThrow(joined, "PDU");
     }
     const std::string content = ReadFileOrStdin(file.empty() ? "-" : file);
-    if (auto hex = ParseHex(content); hex && !content.empty()) return *hex;
+    if (content.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw ToolError(std::string("no PDU given: ") + (file.empty() || file == "-" ? "standard input" : file) +
+                        " is empty");
+    if (IsText(content)) return PduFromText(content);
     return Bytes(content.begin(), content.end());
 }
 

@@ -13,8 +13,9 @@ using Bytes = std::vector<uint8_t>;
 std::string ReadFileOrStdin(const std::string &path);
 
 // PDU bytes from the positional arguments: hex digits given directly (one or more arguments), or
-// "--file PATH" content (hexadecimal text when it is nothing but hex digits and blanks, else raw
-// bytes), or standard input when no argument is given.
+// "--file PATH" content (text is read as hexadecimal or a hex dump, see pdu_text.h; anything else
+// as raw bytes), or standard input when no argument is given. Empty content is refused; an empty PDU
+// is given as the argument "".
 Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &file);
 
 // Writes bytes as upper-case hexadecimal and a line end, or raw.

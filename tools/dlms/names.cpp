@@ -44,6 +44,41 @@ const Names kExceptionServiceErrors = {{1, "operation-not-possible"}, {2, "servi
                                        {3, "other-reason"},           {4, "pdu-too-long"},
                                        {5, "deciphering-error"},      {6, "invocation-counter-error"}};
 
+const Names kInterfaceClasses = {{1, "data"},
+                                 {3, "register"},
+                                 {4, "extended register"},
+                                 {5, "demand register"},
+                                 {6, "register activation"},
+                                 {7, "profile generic"},
+                                 {8, "clock"},
+                                 {9, "script table"},
+                                 {10, "schedule"},
+                                 {11, "special days table"},
+                                 {12, "association SN"},
+                                 {15, "association LN"},
+                                 {17, "SAP assignment"},
+                                 {18, "image transfer"},
+                                 {19, "IEC local port setup"},
+                                 {20, "activity calendar"},
+                                 {21, "register monitor"},
+                                 {22, "single action schedule"},
+                                 {23, "IEC HDLC setup"},
+                                 {26, "utility tables"},
+                                 {28, "auto answer"},
+                                 {29, "auto connect"},
+                                 {40, "push setup"},
+                                 {41, "TCP-UDP setup"},
+                                 {42, "IPv4 setup"},
+                                 {45, "GPRS modem setup"},
+                                 {47, "GSM diagnostic"},
+                                 {48, "IPv6 setup"},
+                                 {61, "register table"},
+                                 {63, "status mapping"},
+                                 {64, "security setup"},
+                                 {70, "disconnect control"},
+                                 {71, "limiter"},
+                                 {72, "M-Bus client"}};
+
 std::string NameOr(const Names &names, unsigned value, const char *unknown) {
     const auto it = names.find(value);
     return it == names.end() ? unknown : it->second;

@@ -16,6 +16,7 @@ extern const Names kServiceProviderDiagnostics;
 extern const Names kConfirmedServices;
 extern const Names kExceptionStateErrors;
 extern const Names kExceptionServiceErrors;
+extern const Names kInterfaceClasses; // COSEM interface classes by class id
 
 // The name of a value, or `unknown`.
 std::string NameOr(const Names &names, unsigned value, const char *unknown = "unknown");

@@ -1,0 +1,76 @@
+#include "tools/dlms/pdu_text.h"
+
+#include <cctype>
+
+#include "tools/common/error.h"
+#include "tools/common/hex.h"
+#include "tools/dlms/xml_fields.h"
+
+namespace dlmstool {
+namespace {
+
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The bytes of one dump line after its offset: hex groups up to the ASCII column (two blanks or '|').
+std::optional<Bytes> DumpLineBytes(const std::string &line, size_t from) {
+    size_t end = line.find("  ", from);
+    const size_t bar = line.find('|', from);
+    if (bar != std::string::npos && (end == std::string::npos || bar < end)) end = bar;
+    std::string hex = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    return ParseHex(hex);
+}
+
+} // namespace
+
+bool IsText(const std::string &content) {
+    for (unsigned char c : content)
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c > 0x7E) return false;
+    return true;
+}
+
+std::optional<Bytes> ReadHexDump(const std::string &text) {
+    Bytes bytes;
+    bool any = false;
+    for (const std::string &line : SplitLines(text)) {
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos) continue;
+        const size_t digits = i;
+        while (i < line.size() && IsHexDigit(line[i]))
+            ++i;
+        if (i - digits < 4 || i >= line.size()) return std::nullopt;
+        const bool colon = line[i] == ':';
+        if (!colon && !(line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ')) return std::nullopt;
+        const unsigned long long offset = std::stoull(line.substr(digits, i - digits), nullptr, 16);
+        if (offset != bytes.size()) return std::nullopt; // an offset that does not count the bytes before
+        const size_t from = line.find_first_not_of(" \t", i + 1);
+        if (from == std::string::npos) continue; // an offset alone, as hexdump ends
+        const auto row = DumpLineBytes(line, from);
+        if (!row) return std::nullopt;
+        bytes.insert(bytes.end(), row->begin(), row->end());
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return bytes;
+}
+
+Bytes PduFromText(const std::string &text) {
+    if (auto hex = ParseHex(text)) return *hex;
+    if (auto dump = ReadHexDump(text)) return *dump;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (IsHexDigit(c) || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' ||
+            ((c == 'x' || c == 'X') && i > 0 && text[i - 1] == '0'))
+            continue;
+        throw ToolError("the input is text but not hexadecimal bytes: '" + std::string(1, c) + "' on line " +
+                        std::to_string(line) +
+                        " (give the bytes as hexadecimal digits, e.g. xxd -p, a dump of xxd or hexdump -C whose "
+                        "offsets count the bytes, or raw bytes with --file)");
+    }
+    throw ToolError("the input holds an odd number of hexadecimal digits, or a blank inside a byte");
+}
+
+} // namespace dlmstool

@@ -102,7 +102,7 @@ size_t CaretOffset(const std::string &text, size_t offset) {
     const size_t close = text.find('>', open);
     if (close == std::string::npos || close + 1 < offset) return offset;
     const size_t value = text.find("Value=\"", open);
-    if (value == std::string::npos || value > close) return offset;
+    if (value == std::string::npos || value > close || offset <= value + 7) return offset;
     return value + 7;
 }
 

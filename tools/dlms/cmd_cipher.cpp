@@ -144,7 +144,7 @@ int DecipherCommand(const Args &args) {
     const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
     const Bytes apdu = Unprotect(input.Frame, title, keys);
     if (options.Has("xml")) {
-        std::fputs((BytesToXml(apdu) + "\r\n").c_str(), stdout);
+        WriteOut(BytesToXml(apdu) + "\r\n");
         return 0;
     }
     WriteBytes(apdu, options.Has("binary"));

@@ -13,8 +13,7 @@ namespace dlmstool {
 namespace {
 
 void PrintText(const std::string &text) {
-    std::fputs(text.c_str(), stdout);
-    std::fputs("\r\n", stdout);
+    WriteOut(text + "\r\n");
 }
 
 // Converts the APDU at the start of `pdu` and prints it; returns the bytes it took.

@@ -21,4 +21,10 @@ Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &fil
 // Writes bytes as upper-case hexadecimal and a line end, or raw.
 void WriteBytes(const Bytes &bytes, bool binary);
 
+// Everything dlms prints on standard output goes through here, so that the first failure to write is
+// remembered with its reason.
+void WriteOut(const std::string &text);
+// The errno of the first failed write to standard output, or 0.
+int OutputErrno();
+
 } // namespace dlmstool

@@ -4,6 +4,7 @@
 
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
+#include "tools/dlms/io.h"
 #include "tools/dlms/names.h"
 #include "tools/dlms/obis.h"
 #include "tools/dlms/units.h"
@@ -12,7 +13,7 @@ namespace dlmstool {
 namespace {
 
 void Print(const std::string &text) {
-    std::fputs(text.c_str(), stdout);
+    WriteOut(text);
 }
 
 Obis CodeOf(const uint8_t *name) {

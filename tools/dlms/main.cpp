@@ -10,6 +10,7 @@
 #include "tools/common/error.h"
 #include "tools/dlms/commands.h"
 #include "tools/dlms/help.h"
+#include "tools/dlms/io.h"
 
 #ifndef DLMS_VERSION
 #define DLMS_VERSION "unknown"
@@ -41,7 +42,7 @@ bool AsksForHelp(const dlmstool::Args &args) {
 
 int RunCommand(const Command &command, const dlmstool::Args &args) {
     if (AsksForHelp(args)) {
-        std::fputs(dlmstool::CommandHelp(command.Name).c_str(), stdout);
+        dlmstool::WriteOut(dlmstool::CommandHelp(command.Name));
         return dlmstool::kExitSuccess;
     }
     try {
@@ -63,11 +64,11 @@ int Dispatch(int argc, char **argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         const std::string page = argc > 2 ? dlmstool::CommandHelp(argv[2]) : "";
-        std::fputs((page.empty() ? dlmstool::OverviewHelp() : page).c_str(), stdout);
+        dlmstool::WriteOut(page.empty() ? dlmstool::OverviewHelp() : page);
         return dlmstool::kExitSuccess;
     }
     if (name == "--version") {
-        std::fputs("dlms " DLMS_VERSION "\n", stdout);
+        dlmstool::WriteOut("dlms " DLMS_VERSION "\n");
         return dlmstool::kExitSuccess;
     }
     for (const Command &c : kCommands)
@@ -78,13 +79,13 @@ int Dispatch(int argc, char **argv) {
 
 // Everything printed must have reached its destination: a full disk or a closed pipe is a failure.
 int CloseOutput(int status) {
+    int error = dlmstool::OutputErrno();
     errno = 0;
-    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    const int flushError = errno;
-    const bool closeFailed = std::fclose(stdout) != 0;
-    if (!failed && !closeFailed) return status;
-    std::fprintf(stderr, "dlms: the output could not be written: %s\n",
-                 std::strerror(flushError ? flushError : errno ? errno : EIO));
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && error == 0) error = errno ? errno : EIO;
+    errno = 0;
+    if (std::fclose(stdout) != 0 && error == 0) error = errno ? errno : EIO;
+    if (error == 0) return status;
+    std::fprintf(stderr, "dlms: the output could not be written: %s\n", std::strerror(error));
     return status != dlmstool::kExitSuccess ? status : dlmstool::kExitOutput;
 }
 

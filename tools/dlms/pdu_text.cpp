@@ -13,13 +13,11 @@ bool IsHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// The bytes of one dump line after its offset: hex groups up to the ASCII column (two blanks or '|').
+// The bytes of one dump line after its offset: hex groups up to the ASCII column.
 std::optional<Bytes> DumpLineBytes(const std::string &line, size_t from) {
-    size_t end = line.find("  ", from);
-    const size_t bar = line.find('|', from);
-    if (bar != std::string::npos && (end == std::string::npos || bar < end)) end = bar;
-    std::string hex = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    return ParseHex(hex);
+    const size_t bar = line.find('|', from); // hexdump -C: the ASCII column between bars
+    const size_t end = bar != std::string::npos ? bar : line.find("  ", from); // xxd: after two blanks
+    return ParseHex(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
 }
 
 } // namespace
@@ -39,13 +37,18 @@ std::optional<Bytes> ReadHexDump(const std::string &text) {
         const size_t digits = i;
         while (i < line.size() && IsHexDigit(line[i]))
             ++i;
-        if (i - digits < 4 || i >= line.size()) return std::nullopt;
+        if (i - digits < 4) return std::nullopt;
+        if (i == line.size()) { // an offset alone, as hexdump ends: the count of all bytes
+            if (std::stoull(line.substr(digits), nullptr, 16) != bytes.size()) return std::nullopt;
+            continue;
+        }
         const bool colon = line[i] == ':';
-        if (!colon && !(line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' ')) return std::nullopt;
+        if (!colon && !(i - digits == 8 && line[i] == ' ' && i + 1 < line.size() && line[i + 1] == ' '))
+            return std::nullopt; // hexdump -C: eight digits and two blanks
         const unsigned long long offset = std::stoull(line.substr(digits, i - digits), nullptr, 16);
         if (offset != bytes.size()) return std::nullopt; // an offset that does not count the bytes before
         const size_t from = line.find_first_not_of(" \t", i + 1);
-        if (from == std::string::npos) continue; // an offset alone, as hexdump ends
+        if (from == std::string::npos) continue;
         const auto row = DumpLineBytes(line, from);
         if (!row) return std::nullopt;
         bytes.insert(bytes.end(), row->begin(), row->end());
@@ -55,9 +58,31 @@ std::optional<Bytes> ReadHexDump(const std::string &text) {
     return bytes;
 }
 
+namespace {
+
+// True when every line starts with an offset: four or more hexadecimal digits and a colon.
+bool OffsetLed(const std::string &text) {
+    bool any = false;
+    for (const std::string &line : SplitLines(text)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        size_t end = start;
+        while (end < line.size() && IsHexDigit(line[end]))
+            ++end;
+        if (end - start < 4 || end >= line.size() || line[end] != ':') return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
 Bytes PduFromText(const std::string &text) {
-    if (auto hex = ParseHex(text)) return *hex;
     if (auto dump = ReadHexDump(text)) return *dump;
+    if (OffsetLed(text))
+        throw ToolError("the input looks like a dump with offsets, but the offsets do not count the bytes before "
+                        "each line (give the bytes as hexadecimal digits, e.g. xxd -p, or a whole dump of xxd)");
+    if (auto hex = ParseHex(text)) return *hex;
     size_t line = 1;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

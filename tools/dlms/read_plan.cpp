@@ -44,7 +44,8 @@ RequestedItem MakeItem(const std::string &obis, int64_t classId, int64_t id) {
 RequestedItem ParseItem(const std::string &text, const char *idName) {
     const size_t last = text.rfind(':');
     const size_t middle = last == std::string::npos || last == 0 ? std::string::npos : text.rfind(':', last - 1);
-    if (middle == std::string::npos)
+    Obis code;
+    if (middle == std::string::npos || !ParseObis(text.substr(0, middle), code))
         throw ToolError(std::string("an item is OBIS:CLASS:") + idName + " (e.g. 0-0:1.0.0.255:8:2), not " + text);
     return MakeItem(text.substr(0, middle), ParseInt(text.substr(middle + 1, last - middle - 1), "class of " + text, 0, 0xFFFF),
                     ParseInt(text.substr(last + 1), std::string(idName == std::string("METHOD") ? "method" : "attribute") +

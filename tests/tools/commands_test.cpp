@@ -178,7 +178,7 @@ TEST(ExplainCommandTest, AnnotatedDataConvertsBack) {
     const RunResult back = Dlms({"xml2pdu"}, explained.Out);
     EXPECT_EQ(back.Out, "FF" + row + "\n") << back.Err;
     const RunResult name = Dlms({"explain", "--data", "09060100630100FF"});
-    EXPECT_NE(name.Out.find("<!-- as a logical name 1.0.99.1.0.255 -->"), std::string::npos) << name.Out;
+    EXPECT_NE(name.Out.find("<!-- as a logical name 1-0:99.1.0*255 load profile 1 -->"), std::string::npos) << name.Out;
     const RunResult counter = Dlms({"explain", "D801060000002A"});
     EXPECT_EQ(counter.Status, 0) << counter.Err;
     EXPECT_NE(counter.Out.find("invocation-counter-error); the meter expects invocation counter 42"),

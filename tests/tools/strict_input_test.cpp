@@ -97,6 +97,9 @@ TEST(StrictInputTest, DumpsAreReadOrRefusedWithAHint) {
     EXPECT_EQ(wrongOffsets.Status, 1);
     EXPECT_NE(wrongOffsets.Err.find("the offsets do not count the bytes"), std::string::npos) << wrongOffsets.Err;
     EXPECT_NE(wrongOffsets.Err.find("xxd -p"), std::string::npos) << wrongOffsets.Err;
+    // Plain hexadecimal in a file is no dump, however long its first group.
+    EXPECT_EQ(Dlms({"pdu2xml"}, kGet + "\n").Out, xml);
+    EXPECT_EQ(Dlms({"pdu2xml"}, "C001C100\n080000010000FF0200\n").Out, xml);
     const RunResult prose = Dlms({"pdu2xml"}, "the clock request\n");
     EXPECT_EQ(prose.Status, 1);
     EXPECT_NE(prose.Err.find("the input is text but not hexadecimal bytes: 't' on line 1"), std::string::npos)

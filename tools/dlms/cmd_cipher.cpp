@@ -73,14 +73,15 @@ Unwrapped Unwrap(const Bytes &input) {
 
 std::string KeyArgument(const std::string &optionValue, const char *environment, const std::string &what) {
     std::string key = optionValue;
+    std::string source = what;
     if (key.empty())
-        if (const char *value = std::getenv(environment)) key = value;
+        if (const char *value = std::getenv(environment)) key = value, source = environment;
     if (key.empty()) throw ToolError(what + " (or " + environment + ") is required");
     if (LooksLikeAsciiKey(key))
         std::fprintf(stderr,
                      "dlms: warning: the key given by %s looks like ASCII text, not hexadecimal digits\n",
-                     what.c_str());
-    return ParseKey(key, what);
+                     source.c_str());
+    return ParseKey(key, source);
 }
 
 Decipherer DecipherWith(const Options &options) {

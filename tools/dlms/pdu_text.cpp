@@ -37,7 +37,7 @@ std::optional<Bytes> ReadHexDump(const std::string &text) {
         const size_t digits = i;
         while (i < line.size() && IsHexDigit(line[i]))
             ++i;
-        if (i - digits < 4) return std::nullopt;
+        if (i - digits < 4 || i - digits > 8) return std::nullopt; // an offset has 4 to 8 digits
         if (i == line.size()) { // an offset alone, as hexdump ends: the count of all bytes
             if (std::stoull(line.substr(digits), nullptr, 16) != bytes.size()) return std::nullopt;
             continue;

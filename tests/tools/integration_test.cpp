@@ -211,6 +211,7 @@ TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
     const RunResult replay = Read("pty", *meter, client);
     EXPECT_EQ(replay.Status, 3);
     EXPECT_NE(replay.Err.find("refused the association"), std::string::npos) << replay.Err;
+    EXPECT_NE(replay.Err.find("raise the lowest counter sent with --ic-floor N"), std::string::npos) << replay.Err;
 }
 
 // A damaged counter file stops the run before anything is sent and stays as it was: restarting at 0

@@ -25,8 +25,8 @@ std::string MessageOf(const ParleyResult &result) {
     const std::string text(result.Message, strnlen(result.Message, sizeof result.Message));
     if (result.Code == PARLEY_TRANSPORT && result.Detail == PARLEY_TRANSPORT_TIMEOUT)
         return "time-out: " + text + " (--timeout, --gap and --max-time set the limits)";
-    if (result.Code == PARLEY_ASSOCIATION_REFUSED && text.find("decipher") != std::string::npos)
-        return text + "; when the meter keeps a higher invocation counter for this system title (another "
+    if (result.Code == PARLEY_ASSOCIATION_REFUSED && text.find("ecipher") != std::string::npos) // [Dd]ecipher
+        return text + " (the meter could not decipher the request); when the meter keeps a higher invocation counter for this system title (another "
                       "counter file or another computer was used), raise the lowest counter sent with "
                       "--ic-floor N";
     if (result.Code == PARLEY_SECURITY && result.Detail == PARLEY_SECURITY_TAG &&

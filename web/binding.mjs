@@ -73,7 +73,16 @@ function utf16Offset(text, byteOffset) {
 
 export function bind(wasm) {
     const utf8 = new TextEncoder();
-    const ascii = new TextDecoder('latin1');   // the converter's XML is ASCII
+    // The converter's XML is ASCII, which the UTF-8 decoder reads fastest; should a byte above 127 ever
+    // occur, the text is taken byte for byte as Latin-1, as the library's messages are.
+    const ascii = new TextDecoder('utf-8', {fatal: true});
+    const xmlText = bytes => {
+        try {
+            return ascii.decode(bytes);
+        } catch {
+            return latin1(bytes);
+        }
+    };
     const fixed = wasm._malloc(CONVERSION_RESULT.size + 4 + WEB_REPLY.size + CIPHER_RESULT.size + 8);
     const result = fixed, handle = fixed + CONVERSION_RESULT.size, reply = handle + 4;
     const cipherResult = reply + WEB_REPLY.size, sizeSlot = (cipherResult + CIPHER_RESULT.size + 3) & ~3;
@@ -191,7 +200,7 @@ export function bind(wasm) {
         if (int32(result) !== 0) throw conversionFailure();
         const h = wasm.HEAPU32[handle >> 2];
         const data = wasm._TesseraBufferData(h), size = wasm._TesseraBufferSize(h);
-        const text = ascii.decode(wasm.HEAPU8.subarray(data, data + size));
+        const text = xmlText(wasm.HEAPU8.subarray(data, data + size));
         wasm._TesseraReleaseBuffer(handle);
         return text;
     }

@@ -57,12 +57,18 @@ function mark(pane, from, to) {
 
 function clearMark(pane) {
     pane.backdrop.replaceChildren(pane.area.value + '\n');
-    pane.area.parentElement.classList.remove('failed');
+    pane.area.parentElement.classList.remove('failed', 'stale');
 }
 
 function syncScroll(pane) {
     pane.backdrop.scrollTop = pane.area.scrollTop;
     pane.backdrop.scrollLeft = pane.area.scrollLeft;
+}
+
+// The other pane keeps its text, shown dimmed, while its partner does not convert.
+function stale(pane, isStale) {
+    pane.area.parentElement.classList.toggle('stale', isStale);
+    if (isStale) status(pane, 'not updated: the other side does not convert', 'muted');
 }
 
 function status(pane, text, kind) {
@@ -120,7 +126,7 @@ function fromXml() {
         mark(xml, error.position, error.position + 1);
         status(xml, `${error.message}\nat ${lineAndColumn(xml.area.value, error.position)} (character ${error.position})`,
                'error');
-        status(pdu, '', 'ok');
+        stale(pdu, true);
         updateDerived(null);
     }
 }
@@ -136,7 +142,10 @@ function fromPdu() {
         return updateDerived(null);
     }
     const bytes = pduBytes();
-    if (!bytes) return updateDerived(null);
+    if (!bytes) {
+        stale(xml, true);
+        return updateDerived(null);
+    }
     try {
         xml.area.value = api.pduToXml(bytes);
         clearMark(xml);
@@ -145,12 +154,13 @@ function fromPdu() {
         status(xml, '', 'ok');
     } catch (error) {
         if (!(error instanceof ConversionError)) throw error;
-        const spans = byteSpans(pdu.area.value);
-        const span = spans[error.position];
+        // the position counts the bytes read: the marked one is the last, at which reading stopped
+        const span = byteSpans(pdu.area.value)[error.position - 1];
         if (span) mark(pdu, span[0], span[1]);
-        else mark(pdu, pdu.area.value.trimEnd().length, pdu.area.value.trimEnd().length);
-        status(pdu, `${error.message}\nafter ${error.position} of ${bytes.length} bytes`, 'error');
-        status(xml, '', 'ok');
+        else clearMark(pdu);
+        status(pdu, `${error.message}\n${error.position ? `after ${error.position} of ${bytes.length} bytes`
+                                                          : 'while the XML was written'}`, 'error');
+        stale(xml, true);
     }
     updateDerived(bytes);
 }

@@ -3,6 +3,8 @@
 // convert the same text and bytes):
 //   - the large Data value (a load profile, about 820 KB of XML, 94 KB of PDU) both ways, through the
 //     binding (string in, bytes out and back) and as the bare library call inside WebAssembly;
+//   - what the binding's PduToXml cannot go below: V8 making a string of the 820 KB of XML text (the
+//     UTF-8 decoder over the bytes, no conversion);
 //   - a Get-Request-Normal through the binding, each way.
 //
 //   node tests/web/bench.mjs [BUILD]     BUILD: the native build folder (default build)
@@ -65,9 +67,11 @@ const large = corpus('large'), small = corpus('getrequest');
 if (api.pduToXml(large.pdu) !== large.xml || Buffer.compare(api.xmlToPdu(large.xml), large.pdu) !== 0)
     throw new Error('the large corpus does not convert exactly');
 const bare = bareCalls(large);
+const decoder = new TextDecoder(), xmlBytes = new Uint8Array(Buffer.from(large.xml, 'latin1'));
 const rows = {
     'large xml2pdu native': [], 'large xml2pdu wasm bare': [], 'large xml2pdu wasm binding': [],
     'large pdu2xml native': [], 'large pdu2xml wasm bare': [], 'large pdu2xml wasm binding': [],
+    'large pdu2xml string alone': [],
     'getrequest xml2pdu native': [], 'getrequest xml2pdu binding': [],
     'getrequest pdu2xml native': [], 'getrequest pdu2xml binding': [],
 };
@@ -78,6 +82,7 @@ for (let round = 0; round < rounds; round++) {
     rows['large pdu2xml native'].push(nativeNs('large', 'pdu2xml', 400));
     rows['large pdu2xml wasm bare'].push(time(bare.pdu2xml, 400));
     rows['large pdu2xml wasm binding'].push(time(() => api.pduToXml(large.pdu), 400));
+    rows['large pdu2xml string alone'].push(time(() => decoder.decode(xmlBytes), 400));
     rows['getrequest xml2pdu native'].push(nativeNs('getrequest', 'xml2pdu', 200));
     rows['getrequest xml2pdu binding'].push(time(() => api.xmlToPdu(small.xml), 200));
     rows['getrequest pdu2xml native'].push(nativeNs('getrequest', 'pdu2xml', 200));
@@ -89,7 +94,7 @@ console.log(`node ${process.version}, ${large.xml.length} bytes of XML, ${large.
 const medians = Object.fromEntries(Object.entries(rows).map(([name, values]) => [name, median(values)]));
 const show = ns => ns >= 1e5 ? `${(ns / 1e6).toFixed(3)} ms` : `${(ns / 1e3).toFixed(3)} µs`;
 for (const [name, ns] of Object.entries(medians)) {
-    const base = medians[name.replace(/ (wasm bare|wasm binding|binding)$/, ' native')];
+    const base = medians[name.replace(/ (wasm bare|wasm binding|binding|string alone)$/, ' native')];
     const ratio = base && base !== ns ? `  ${(ns / base).toFixed(2)} x native` : '';
     console.log(`${name.padEnd(30)} ${show(ns).padStart(12)}${ratio}`);
 }

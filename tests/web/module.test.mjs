@@ -3,12 +3,13 @@
 // rules (strings, positions, errors); explain, cipher and decipher against the `dlms` tool.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {readFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
 import {referenceExamples} from '../../web/page/reference_examples.mjs';
-import {bytesHex, dlms, filesOf, hexBytes, native, nativeOutcomes, sourceDir, wasmOutcome} from './support.mjs';
+import {bytesHex, dlms, filesOf, hexBytes, native, nativeOutcomes, sourceDir, wasmOutcome, webDir} from './support.mjs';
 
 const reference = referenceExamples(readFileSync(join(sourceDir, 'docs/xml-reference.md'), 'utf8'));
 
@@ -145,4 +146,27 @@ test('cipher and decipher agree with dlms cipher and decipher', {skip: !cli && '
     assert.throws(() => dlms.wrapCiphered('glo', hexBytes('FF'), hexBytes('30')),
                   {name: 'RangeError', message: "the APDU's tag has no glo-ciphered form"});
     assert.throws(() => dlms.unwrapCiphered(new Uint8Array(0)), {name: 'RangeError', message: 'empty input'});
+});
+
+test('the installed folder is a package Node projects can depend on, declarations and all', async () => {
+    const prefix = mkdtempSync(join(tmpdir(), 'dlms-web-install-'));
+    try {
+        execFileSync('cmake', ['--install', join(webDir, 'cmake'), '--prefix', prefix], {stdio: 'pipe'});
+        const installed = join(prefix, 'share/dlms-toolkit/web');
+        assert.ok(existsSync(join(installed, 'index.html')));
+        // a project that depends on the folder, as npm links a file: dependency
+        const project = join(prefix, 'project');
+        mkdirSync(join(project, 'node_modules'), {recursive: true});
+        symlinkSync(installed, join(project, 'node_modules', 'dlms-toolkit-web'));
+        writeFileSync(join(project, 'use.mjs'), "import {pduToXml} from 'dlms-toolkit-web';\n" +
+                      'process.stdout.write(pduToXml(Uint8Array.of(0xFF, 0x11, 0x05)));\n');
+        assert.equal(execFileSync(process.execPath, [join(project, 'use.mjs')], {encoding: 'utf8'}),
+                     '<Data>\r\n  <Unsigned Value="05" />\r\n</Data>');
+        // every export of the module is declared, and nothing else
+        const declared = [...readFileSync(join(installed, 'dlms.d.ts'), 'utf8')
+            .matchAll(/^export (?:function|class) (\w+)/gm)].map(m => m[1]);
+        assert.deepEqual([...new Set(declared)].sort(), Object.keys(dlms).sort());
+    } finally {
+        rmSync(prefix, {recursive: true, force: true});
+    }
 });

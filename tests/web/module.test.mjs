@@ -148,16 +148,36 @@ test('cipher and decipher agree with dlms cipher and decipher', {skip: !cli && '
     assert.throws(() => dlms.unwrapCiphered(new Uint8Array(0)), {name: 'RangeError', message: 'empty input'});
 });
 
+// A project folder that depends on the package folder, as npm links a file: dependency.
+function dependingOn(packageFolder, project) {
+    mkdirSync(join(project, 'node_modules'), {recursive: true});
+    symlinkSync(packageFolder, join(project, 'node_modules', 'dlms-toolkit-web'));
+    return project;
+}
+
+test('the js examples of README.md and docs/web.md run as written', () => {
+    const project = dependingOn(webDir, mkdtempSync(join(tmpdir(), 'dlms-web-examples-')));
+    try {
+        const blocks = ['README.md', 'docs/web.md'].flatMap(page =>
+            [...readFileSync(join(sourceDir, page), 'utf8').matchAll(/^```js\n(.*?)^```/gms)].map(m => [page, m[1]]));
+        assert.ok(blocks.length >= 3, `${blocks.length} examples`);
+        blocks.forEach(([page, code], i) => {
+            const file = join(project, `example${i}.mjs`);
+            writeFileSync(file, code);
+            assert.doesNotThrow(() => execFileSync(process.execPath, [file], {stdio: 'pipe'}), `${page}, example ${i}`);
+        });
+    } finally {
+        rmSync(project, {recursive: true, force: true});
+    }
+});
+
 test('the installed folder is a package Node projects can depend on, declarations and all', async () => {
     const prefix = mkdtempSync(join(tmpdir(), 'dlms-web-install-'));
     try {
         execFileSync('cmake', ['--install', join(webDir, 'cmake'), '--prefix', prefix], {stdio: 'pipe'});
         const installed = join(prefix, 'share/dlms-toolkit/web');
         assert.ok(existsSync(join(installed, 'index.html')));
-        // a project that depends on the folder, as npm links a file: dependency
-        const project = join(prefix, 'project');
-        mkdirSync(join(project, 'node_modules'), {recursive: true});
-        symlinkSync(installed, join(project, 'node_modules', 'dlms-toolkit-web'));
+        const project = dependingOn(installed, join(prefix, 'project'));
         writeFileSync(join(project, 'use.mjs'), "import {pduToXml} from 'dlms-toolkit-web';\n" +
                       'process.stdout.write(pduToXml(Uint8Array.of(0xFF, 0x11, 0x05)));\n');
         assert.equal(execFileSync(process.execPath, [join(project, 'use.mjs')], {encoding: 'utf8'}),

@@ -103,16 +103,22 @@ function pduBytes() {
     }
 }
 
+// An empty (or blank) pane empties the other; true when that was the case.
+function emptied(source, other) {
+    if (source.area.value.trim()) return false;
+    other.area.value = '';
+    for (const pane of [source, other]) {
+        clearMark(pane);
+        status(pane, '', 'ok');
+    }
+    updateDerived(null);
+    return true;
+}
+
 function fromXml() {
     const xml = panes.xml, pdu = panes.pdu;
     clearMark(pdu);
-    if (!xml.area.value.trim()) {
-        pdu.area.value = '';
-        clearMark(xml);
-        status(xml, '', 'ok');
-        status(pdu, '', 'ok');
-        return updateDerived(null);
-    }
+    if (emptied(xml, pdu)) return;
     try {
         const bytes = api.xmlToPdu(xml.area.value);
         clearMark(xml);
@@ -134,13 +140,7 @@ function fromXml() {
 function fromPdu() {
     const xml = panes.xml, pdu = panes.pdu;
     clearMark(xml);
-    if (!pdu.area.value.trim()) {
-        xml.area.value = '';
-        clearMark(pdu);
-        status(xml, '', 'ok');
-        status(pdu, '', 'ok');
-        return updateDerived(null);
-    }
+    if (emptied(pdu, xml)) return;
     const bytes = pduBytes();
     if (!bytes) {
         stale(xml, true);

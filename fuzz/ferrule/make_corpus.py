@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of ferrule_decipher_fuzz from tests/vectors/suite0.txt: one input per frame,
-in the harness's layout (flags, EK text, AK text, system title, frame), on both paths."""
+in the harness's layout (path, flags, EK text, AK text, system title, frame), its path byte
+counting up, so that the seeds spread over every path."""
 import pathlib
 
 root = pathlib.Path(__file__).resolve().parents[2]
@@ -23,4 +24,4 @@ if current:
 for number, r in enumerate(records):
     ek, ak = r["EK"].encode(), r["AK"].lower().encode()
     body = bytes([len(ek)]) + ek + bytes([len(ak)]) + ak + bytes.fromhex(r["SystemTitle"]) + bytes.fromhex(r["Frame"])
-    (out / f"suite0-{number:02d}").write_bytes(bytes([number & 1]) + body)
+    (out / f"suite0-{number:02d}").write_bytes(bytes([number, 0]) + body)

@@ -47,8 +47,8 @@ std::string KeyText(const ByteString &key, std::mt19937 &rng) {
     return text;
 }
 
-class Differential : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(Differential);
+class Differential : public OnEachPath {};
+FERRULE_ON_EACH_PATH(Differential);
 
 TEST_P(Differential, AgreesWithOpenSslAndDetectsChanges) {
     std::mt19937 rng(20240601);

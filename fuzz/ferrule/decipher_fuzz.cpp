@@ -3,7 +3,7 @@
 // Input layout (every part may be cut short by the end of the input):
 //   path         1 byte: a row of ferrule::Paths() (modulo their number); a path the CPU lacks gives
 //                the next narrower one it has, so every path the CPU runs is fuzzed
-//   flags        1 byte: bit 1 a reduced capacity of flags >> 2 bytes for the APDU buffer (else the
+//   flags        1 byte: bit 0 a reduced capacity of flags >> 1 bytes for the APDU buffer (else the
 //                frame's length)
 //   EK text      1 length byte, then that many characters
 //   AK text      1 length byte, then that many characters
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(title, title_start, in.Take(8));
     const std::vector<std::uint8_t> frame(in.data, in.data + in.size);
 
-    const std::uint32_t capacity = (flags & 2) != 0 ? flags >> 2 : std::uint32_t(frame.size());
+    const std::uint32_t capacity = (flags & 1) != 0 ? flags >> 1 : std::uint32_t(frame.size());
     std::vector<std::uint8_t> apdu(capacity);
     std::uint32_t apdu_size = capacity;
     CipherResult result;

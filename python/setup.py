@@ -9,6 +9,7 @@ setup(
     name="dlms_toolkit",
     version="0.1.0",
     description="Python access (ctypes) to the DLMS/COSEM client toolkit: tessera, ferrule, sextant",
+    license="MIT",
     packages=["dlms_toolkit"],
     package_data={"dlms_toolkit": ["py.typed"]},
     python_requires=">=3.8",

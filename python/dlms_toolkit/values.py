@@ -256,7 +256,8 @@ class BitString:
 
 
 class CompactArray(list):
-    """The rows of a compact array, as a list; written back as a plain array."""
+    """The values of a compact array, as a list (the items of the array its description announces);
+    written back as a plain array."""
 
     __slots__ = ()
 
@@ -566,8 +567,12 @@ class _Reader:
         rows = CompactArray()
         at = 0
         while at < len(data):
-            row, at = _compact_value(description, data, at)
-            rows.append(row)
+            value, at = _compact_value(description, data, at)
+            # An array description announces the rows themselves: its items are the compact array's.
+            if isinstance(description, tuple) and description[0] == "Array":
+                rows.extend(value)
+            else:
+                rows.append(value)
         return rows
 
     def expect_open(self, tag: str) -> _Token:

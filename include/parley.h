@@ -319,7 +319,8 @@ PARLEY_API const char *ParleyReplyResultName(const ParleyReply *Reply, int32_t I
 /* The item's value as a <Data> element of the converter (zero-terminated, owned by the reply), or
  * NULL when the item has none (a refused item, a Set, an Action without return parameters). */
 PARLEY_API const char *ParleyReplyValue(const ParleyReply *Reply, int32_t Index);
-/* The whole response APDU (deciphered, data blocks joined) as the converter's XML; owned by the reply. */
+/* The whole response APDU (deciphered, data blocks joined) as the converter's XML; owned by the reply,
+ * converted on the first call (NULL when memory runs out). */
 PARLEY_API const char *ParleyReplyXml(const ParleyReply *Reply);
 /* The same response APDU as bytes; *Size receives the length. */
 PARLEY_API const uint8_t *ParleyReplyPdu(const ParleyReply *Reply, int32_t *Size);

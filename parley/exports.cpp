@@ -196,7 +196,12 @@ const char *ParleyReplyValue(const ParleyReply *reply, int32_t index) {
 }
 
 const char *ParleyReplyXml(const ParleyReply *reply) {
-    return reply ? reply->Reply.Xml.c_str() : nullptr;
+    if (!reply) return nullptr;
+    try {
+        return reply->Reply.Xml().c_str();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 const uint8_t *ParleyReplyPdu(const ParleyReply *reply, int32_t *size) {

@@ -5,6 +5,7 @@
 // libsextant's callbacks: no threads, no time-outs.
 #include <benchmark/benchmark.h>
 
+#include "parley.h"
 #include "sextant.h"
 #include "tessera.h"
 #include "tools/common/apdu_bytes.h"
@@ -12,6 +13,7 @@
 #include "tools/common/protection.h"
 #include "tools/dlms/convert.h"
 #include "tools/dlms/requests.h"
+#include "tools/meter/hdlc_server.h"
 #include "tools/meter/memory_link.h"
 
 namespace {
@@ -119,6 +121,75 @@ void BM_GetRoundTrip(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_GetRoundTrip);
+
+// The meter's HDLC server and engine behind parley's host callbacks, in memory.
+class CallbackMeter {
+public:
+    explicit CallbackMeter(const dlmsmeter::MeterConfig &config)
+        : engine_(config), hdlc_(config.Address, config.ClientAddress, config.MaxInfo, config.Window,
+                                 [this](const Bytes &request) { return engine_.Handle(request); },
+                                 [this] { engine_.EndAssociation(); }) {}
+    void Into(ParleySettings &settings) {
+        settings.Transport = PARLEY_TRANSPORT_CALLBACKS;
+        settings.Send = [](void *context, const uint8_t *bytes, int32_t count) {
+            auto *meter = static_cast<CallbackMeter *>(context);
+            meter->hdlc_.Receive(bytes, static_cast<size_t>(count), meter->out_);
+            return int32_t{0};
+        };
+        settings.Receive = [](void *context, uint8_t *buffer, int32_t capacity, int32_t) {
+            auto *meter = static_cast<CallbackMeter *>(context);
+            const size_t count = std::min(meter->out_.size() - meter->at_, static_cast<size_t>(capacity));
+            std::copy_n(meter->out_.begin() + static_cast<std::ptrdiff_t>(meter->at_), count, buffer);
+            meter->at_ += count;
+            if (meter->at_ == meter->out_.size()) meter->out_.clear(), meter->at_ = 0;
+            return static_cast<int32_t>(count);
+        };
+        settings.TransportContext = this;
+    }
+
+private:
+    dlmsmeter::MeterEngine engine_;
+    dlmsmeter::HdlcServer hdlc_;
+    Bytes out_;
+    size_t at_ = 0;
+};
+
+// The same Get through parley: a glo-ciphered Get-Request-Normal, HDLC both ways, the meter,
+// deciphering and the item's value as XML (with the argument 1 also the whole response as XML, as
+// the stage-by-stage round trip converts it); counters from an in-memory source.
+void BM_ParleyGet(benchmark::State &state) {
+    dlmsmeter::MeterConfig config;
+    config.Ciphered = true;
+    config.Security = {kMeterTitle, kClient.EncryptionKey, kClient.AuthenticationKey};
+    CallbackMeter meter(config);
+    ParleySettings settings;
+    ParleyDefaultSettings(&settings);
+    meter.Into(settings);
+    settings.Ciphered = 1;
+    std::copy(kClient.SystemTitle.begin(), kClient.SystemTitle.end(), settings.SystemTitle);
+    settings.EncryptionKey = kClient.EncryptionKey.c_str();
+    settings.AuthenticationKey = kClient.AuthenticationKey.c_str();
+    uint32_t counter = 0;
+    settings.ReserveCounter = [](void *context, const uint8_t *, uint32_t *next) {
+        *next = ++*static_cast<uint32_t *>(context);
+        return int32_t{0};
+    };
+    settings.CounterContext = &counter;
+    ParleyResult result;
+    ParleySession *session = ParleyCreate(&settings, &result);
+    ParleyOpen(session, &result);
+    if (result.Code != 0) state.SkipWithError(result.Message);
+    const ParleyItem clock = {8, {0, 0, 1, 0, 0, 255}, 2};
+    for (auto _ : state) {
+        ParleyReply *reply = nullptr;
+        ParleyGet(session, &clock, nullptr, &reply, &result);
+        benchmark::DoNotOptimize(ParleyReplyValue(reply, 0));
+        if (state.range(0)) benchmark::DoNotOptimize(ParleyReplyXml(reply));
+        ParleyReleaseReply(&reply);
+    }
+    ParleyDestroy(&session);
+}
+BENCHMARK(BM_ParleyGet)->Arg(0)->Arg(1);
 
 void BM_Stage_XmlToPdu(benchmark::State &state) {
     if (!ConverterHasGetRequest()) {

@@ -83,7 +83,7 @@ const char *ResultName(int32_t code, bool action) {
     return name ? name->Standard : "unknown";
 }
 
-int32_t ResultCode(const std::string &xmlName, bool action) {
+int32_t ResultCode(std::string_view xmlName, bool action) {
     const Name *name = Find(action, [&xmlName](const Name &n) { return xmlName == n.Xml; });
     return name ? name->Code : -1;
 }

@@ -11,18 +11,24 @@
 namespace parley {
 namespace {
 
+// One element: its name, its Value attribute, its lines and its depth. The nodes are kept in the
+// order of their start tags, so an element's children are the nodes after it, up to its last line,
+// one level deeper.
 struct Node {
     std::string_view Name, Value;
     size_t First = 0, Last = 0; // lines
     size_t Depth = 0;
-    std::vector<size_t> Children;
+    size_t Index = 0;
 };
 
 class Tree {
 public:
     explicit Tree(const std::string &xml) {
-        size_t start = 0;
+        const size_t estimate = xml.size() / 24 + 4;
+        lines_.reserve(estimate);
+        nodes_.reserve(estimate);
         std::vector<size_t> open;
+        size_t start = 0;
         while (start <= xml.size()) {
             size_t end = xml.find("\r\n", start);
             if (end == std::string::npos) end = xml.size();
@@ -35,19 +41,27 @@ public:
 
     bool Empty() const { return nodes_.empty(); }
     const Node &Root() const { return nodes_.front(); }
-    const Node &At(size_t index) const { return nodes_[index]; }
-    // The first child with this name, or nullptr.
-    const Node *Child(const Node &parent, std::string_view name) const {
-        for (size_t c : parent.Children)
-            if (nodes_[c].Name == name) return &nodes_[c];
-        return nullptr;
+    // Calls f for each child of parent, in order.
+    template <typename F> void Children(const Node &parent, F f) const {
+        for (size_t i = parent.Index + 1; i < nodes_.size() && nodes_[i].First <= parent.Last; ++i)
+            if (nodes_[i].Depth == parent.Depth + 1) f(nodes_[i]);
     }
-    const Node *OnlyChild(const Node &parent) const {
-        return parent.Children.empty() ? nullptr : &nodes_[parent.Children.front()];
+    // The first child with this name (any name when empty), or nullptr.
+    const Node *Child(const Node &parent, std::string_view name = {}) const {
+        const Node *found = nullptr;
+        Children(parent, [&](const Node &child) {
+            if (!found && (name.empty() || child.Name == name)) found = &child;
+        });
+        return found;
     }
+    const Node *OnlyChild(const Node &parent) const { return Child(parent); }
     // The element's lines, taken out to the left margin.
     std::string Text(const Node &node) const {
+        size_t size = 0;
+        for (size_t i = node.First; i <= node.Last; ++i)
+            size += lines_[i].size() + 2;
         std::string text;
+        text.reserve(size);
         for (size_t i = node.First; i <= node.Last; ++i) {
             if (i > node.First) text += "\r\n";
             text += lines_[i].substr(node.Depth * 2);
@@ -75,11 +89,10 @@ private:
         }
         node.First = node.Last = lines_.size() - 1;
         node.Depth = indent / 2;
+        node.Index = nodes_.size();
         const bool selfClosing = line.size() >= 2 && line.substr(line.size() - 2) == "/>";
         nodes_.push_back(node);
-        const size_t index = nodes_.size() - 1;
-        if (!open.empty()) nodes_[open.back()].Children.push_back(index);
-        if (!selfClosing) open.push_back(index);
+        if (!selfClosing) open.push_back(node.Index);
     }
 
     std::vector<std::string_view> lines_;
@@ -88,7 +101,7 @@ private:
 
 // A result element: its named value, or the code of a DataAccessError.
 int32_t CodeOf(const Node &node, bool action) {
-    const int32_t code = ResultCode(std::string(node.Value), action);
+    const int32_t code = ResultCode(node.Value, action);
     return code < 0 ? 250 : code;
 }
 
@@ -128,14 +141,12 @@ std::vector<ReplyItem> Items(const Tree &tree) {
         if (variant->Name == "GetResponseNormal") {
             if (const Node *choice = tree.OnlyChild(*result)) items.push_back(DataResult(tree, *choice));
         } else if (variant->Name == "GetResponseWithList") {
-            for (size_t c : result->Children)
-                items.push_back(DataResult(tree, tree.At(c)));
+            tree.Children(*result, [&](const Node &c) { items.push_back(DataResult(tree, c)); });
         }
     } else if (root.Name == "SetResponse") {
         if (variant->Name == "SetResponseWithList" || variant->Name == "SetResponseForLastDataBlockWithList") {
             if (result)
-                for (size_t c : result->Children)
-                    items.push_back({CodeOf(tree.At(c), false), false, false, {}});
+                tree.Children(*result, [&](const Node &c) { items.push_back({CodeOf(c, false), false, false, {}}); });
         } else if (result) {
             items.push_back({CodeOf(*result, false), false, false, {}});
         }
@@ -143,27 +154,59 @@ std::vector<ReplyItem> Items(const Tree &tree) {
         if (variant->Name == "ActionResponseNormal") {
             items.push_back(ActionResult(tree, *variant));
         } else if (const Node *list = tree.Child(*variant, "ListOfSingleActionResponse")) {
-            for (size_t c : list->Children)
-                items.push_back(ActionResult(tree, tree.At(c)));
+            tree.Children(*list, [&](const Node &c) { items.push_back(ActionResult(tree, c)); });
         }
     }
     return items;
 }
 
+// The XML of bytes; a protocol failure naming the position when they do not convert.
+std::string Convert(const uint8_t *data, size_t size, size_t offset, size_t whole) {
+    TOutputBuffer text = nullptr;
+    TConversionResult result{};
+    PduToXml(data, static_cast<int32_t>(size), &text, &result);
+    if (result.Code != 0) {
+        TesseraReleaseBuffer(&text);
+        ProtocolFault(std::string("the meter's answer does not convert: ") + result.Message + " (at byte " +
+                      std::to_string(result.Position + static_cast<int32_t>(offset)) + " of " + std::to_string(whole) +
+                      ")");
+    }
+    std::string xml(reinterpret_cast<const char *>(TesseraBufferData(text)));
+    TesseraReleaseBuffer(&text);
+    return xml;
+}
+
 } // namespace
+
+const std::string &Reply::Xml() const {
+    if (!converted_) {
+        xml_ = Convert(Pdu.data(), Pdu.size(), 0, Pdu.size());
+        converted_ = true;
+    }
+    return xml_;
+}
 
 Reply MakeReply(Bytes pdu) {
     Reply reply;
-    TOutputBuffer text = nullptr;
-    TConversionResult result{};
-    PduToXml(pdu.data(), static_cast<int32_t>(pdu.size()), &text, &result);
-    if (result.Code != 0)
-        ProtocolFault(std::string("the meter's answer does not convert: ") + result.Message + " (at byte " +
-                      std::to_string(result.Position) + " of " + std::to_string(pdu.size()) + ")");
-    reply.Xml.assign(reinterpret_cast<const char *>(TesseraBufferData(text)));
-    TesseraReleaseBuffer(&text);
     reply.Pdu = std::move(pdu);
-    reply.Items = Items(Tree(reply.Xml));
+    Bytes &p = reply.Pdu;
+    if (p.size() > 4 && p[0] == 0xC4 && p[1] == 1 && p[3] == 0) {
+        // A Get-Response-Normal with data: its value is the rest, converted alone in the converter's
+        // single-value form (the byte FF before a Data value), which is written at the left margin.
+        ReplyItem item;
+        item.HasValue = true;
+        p[3] = 0xFF;
+        try {
+            item.Value = Convert(p.data() + 3, p.size() - 3, 3, p.size());
+        } catch (...) {
+            p[3] = 0;
+            throw;
+        }
+        p[3] = 0;
+        reply.Items.push_back(std::move(item));
+        return reply;
+    }
+    reply.Items = Items(Tree(reply.Xml()));
     return reply;
 }
 

@@ -19,11 +19,18 @@ struct ReplyItem {
 
 struct Reply {
     Bytes Pdu;
-    std::string Xml;
     std::vector<ReplyItem> Items;
+    // The whole response as XML, converted on first use.
+    const std::string &Xml() const;
+
+private:
+    friend Reply MakeReply(Bytes pdu);
+    mutable std::string xml_;
+    mutable bool converted_ = false;
 };
 
-// Converts the response to XML and reads its items; a protocol failure when it does not convert.
+// Reads the response's items (converting what is needed to XML); a protocol failure when the
+// response does not convert.
 Reply MakeReply(Bytes pdu);
 
 } // namespace parley

@@ -17,7 +17,9 @@ struct Route {
     Bytes Incoming;
     int32_t Frames = 0;
 };
-thread_local Route route;
+// Initial-exec: one load per byte instead of a call; the few bytes fit the static TLS that the
+// run-time linker keeps for libraries loaded later.
+[[gnu::tls_model("initial-exec")]] thread_local Route route;
 
 void FlushIncoming() {
     if (route.Current && !route.Incoming.empty())
@@ -37,11 +39,12 @@ void PutBytes(const uint8_t *bytes, int32_t count) {
 }
 
 int32_t GetByte(uint8_t *byte) {
-    Line *line = route.Current;
+    Route &r = route;
+    Line *line = r.Current;
     if (!line || !line->ReceiveByte(*byte)) return 0;
     if (line->Watch().Tracing()) {
-        const bool closing = *byte == 0x7E && route.Incoming.size() > 1;
-        if (!(*byte == 0x7E && route.Incoming.size() == 1)) route.Incoming.push_back(*byte);
+        const bool closing = *byte == 0x7E && r.Incoming.size() > 1;
+        if (!(*byte == 0x7E && r.Incoming.size() == 1)) r.Incoming.push_back(*byte);
         if (closing) {
             FlushIncoming();
             line->Watch().Progress(line->Received(), 0);

@@ -8,7 +8,7 @@ void Line::Send(const uint8_t *data, size_t size) {
     awaitingFirst_ = true;
 }
 
-bool Line::ReceiveByte(uint8_t &byte) {
+bool Line::ReceiveSlowly(uint8_t &byte) {
     if (problem_) return false;
     if (begin_ == end_) {
         const int wait = limits_.Bound(awaitingFirst_ ? timing_.FirstByteMs : timing_.InterByteMs);

@@ -42,7 +42,15 @@ public:
     // Writes the bytes (traced as one frame out); the next byte read is the first of an answer.
     void Send(const uint8_t *data, size_t size);
     // One byte of an answer, or false when none came in time (or the line failed: see Problem).
-    bool ReceiveByte(uint8_t &byte);
+    bool ReceiveByte(uint8_t &byte) {
+        if (begin_ < end_ && received_ < timing_.MaxResponseBytes && !problem_) {
+            ++received_;
+            awaitingFirst_ = timedOut_ = false;
+            byte = buffer_[begin_++];
+            return true;
+        }
+        return ReceiveSlowly(byte);
+    }
     // Drops what is waiting to be read.
     void Drain();
 
@@ -57,6 +65,7 @@ public:
     bool TimedOut() const { return timedOut_; }
 
 private:
+    bool ReceiveSlowly(uint8_t &byte);
     std::unique_ptr<Channel> channel_;
     Timing timing_;
     Observer &observer_;

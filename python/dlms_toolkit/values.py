@@ -652,7 +652,8 @@ def _compact_value(description: Any, data: bytes, at: int) -> Tuple[Any, int]:
             return BitString(bits), at
     else:
         raise ValueError(f"a compact array of {description} is not read")
-    value_xml = f'<{description} Value="{field.hex().upper()}" />' if size else f"<{description} />"
+    no_value = description in ("NullData", "DontCare")
+    value_xml = f"<{description} />" if no_value else f'<{description} Value="{field.hex().upper()}" />'
     return _Reader(_tokens(value_xml)).value(), at
 
 

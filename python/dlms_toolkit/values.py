@@ -295,17 +295,27 @@ class _CosemClockValue:
     """
 
     _layout: Tuple[Tuple[str, int, int], ...] = ()
+    _codec = struct.Struct("")
+    _unspecified: Tuple[Tuple[str, int], ...] = ()
     __slots__ = ("typed",)
+
+    def __init_subclass__(cls, **kwargs: Any) -> None:
+        super().__init_subclass__(**kwargs)
+        # One struct for the whole octet string; the deviation is the only signed field, and its
+        # "not specified" value 0x8000 reads as -0x8000 there.
+        cls._codec = struct.Struct(">" + "".join(("h" if name == "deviation" else "H") if size == 2 else "B"
+                                                 for name, size, _ in cls._layout))
+        cls._unspecified = tuple((name, -0x8000 if name == "deviation" else unspecified)
+                                 for name, _, unspecified in cls._layout)
 
     def __init__(self, **fields: Optional[int]) -> None:
         for name, size, unspecified in self._layout:
             value = fields.pop(name, None)
             if value is not None:
-                limit = (1 << (8 * size)) - 1
-                low = -0x7FFF if name == "deviation" else 0
                 if isinstance(value, bool) or not isinstance(value, int):
                     raise TypeError(f"{name} must be an int or None")
-                if not low <= value <= (0x7FFF if name == "deviation" else limit) or value == unspecified:
+                low, high = (-0x7FFF, 0x7FFF) if name == "deviation" else (0, (1 << (8 * size)) - 1)
+                if not low <= value <= high or value == unspecified:
                     raise ValueError(f"{name} out of range: {value}")
             object.__setattr__(self, name, value)
         typed = fields.pop("typed", False)
@@ -319,35 +329,20 @@ class _CosemClockValue:
     @classmethod
     def from_bytes(cls, data: Union[bytes, bytearray, memoryview], *, typed: bool = False) -> Any:
         """Reads the octet-string form (12 bytes for a date-time, 5 for a date, 4 for a time)."""
-        raw = bytes(data)
-        expected = sum(size for _, size, _ in cls._layout)
-        if len(raw) != expected:
-            raise ValueError(f"a {cls.__name__} is {expected} bytes, got {len(raw)}")
-        fields: Dict[str, Optional[int]] = {}
-        at = 0
-        for name, size, unspecified in cls._layout:
-            value = int.from_bytes(raw[at:at + size], "big", signed=(name == "deviation"))
-            at += size
-            if name == "deviation":
-                fields[name] = None if value == -0x8000 else value
-            else:
-                fields[name] = None if value == unspecified else value
-        self = cls.__new__(cls)
-        for name, value in fields.items():
-            object.__setattr__(self, name, value)
-        object.__setattr__(self, "typed", typed)
+        codec = cls._codec
+        if len(data) != codec.size:
+            raise ValueError(f"a {cls.__name__} is {codec.size} bytes, got {len(data)}")
+        self = object.__new__(cls)
+        setter = object.__setattr__
+        for (name, unspecified), value in zip(cls._unspecified, codec.unpack(data)):
+            setter(self, name, None if value == unspecified else value)
+        setter(self, "typed", typed)
         return self
 
     def to_bytes(self) -> bytes:
         """The octet-string form."""
-        out = bytearray()
-        for name, size, unspecified in self._layout:
-            value = getattr(self, name)
-            if name == "deviation":
-                out += (-0x8000 if value is None else value).to_bytes(2, "big", signed=True)
-            else:
-                out += (unspecified if value is None else value).to_bytes(size, "big")
-        return bytes(out)
+        return self._codec.pack(*(unspecified if getattr(self, name) is None else getattr(self, name)
+                                  for name, unspecified in self._unspecified))
 
     def replace(self, **changes: Optional[int]) -> Any:
         fields = {name: getattr(self, name) for name, _, _ in self._layout}
@@ -497,6 +492,29 @@ def _tokens(text: str) -> List[_Token]:
     return tokens
 
 
+def _leaf(tag: str, text: str) -> Any:
+    """The value of an element with a Value attribute."""
+    kind = _INTS.get(tag)
+    if kind is not None:
+        return kind(int.from_bytes(bytes.fromhex(text), "big", signed=kind.signed))
+    if tag == "OctetString":
+        return bytes.fromhex(text)
+    kind = _STRINGS.get(tag)
+    if kind is not None:
+        return kind(bytes.fromhex(text).decode(kind.encoding, "replace"))
+    if tag == "Boolean":
+        return int(text, 16) != 0
+    kind = _FLOATS.get(tag)
+    if kind is not None:
+        return kind(struct.unpack(kind.layout, bytes.fromhex(text))[0])
+    if tag == "BitString":
+        return BitString(text)
+    kind = _CLOCKS.get(tag)
+    if kind is not None:
+        return kind.from_bytes(bytes.fromhex(text), typed=True)
+    raise ValueError(f"unknown element {tag}")
+
+
 class _Reader:
     __slots__ = ("tokens", "at")
 
@@ -537,25 +555,7 @@ class _Reader:
             if tag == "DontCare":
                 return DONT_CARE
             raise ValueError(f"unknown element {tag}")
-        kind = _INTS.get(tag)
-        if kind is not None:
-            return kind(int.from_bytes(bytes.fromhex(text), "big", signed=kind.signed))
-        if tag == "OctetString":
-            return bytes.fromhex(text)
-        kind = _STRINGS.get(tag)
-        if kind is not None:
-            return kind(bytes.fromhex(text).decode(kind.encoding, "replace"))
-        if tag == "Boolean":
-            return int(text, 16) != 0
-        kind = _FLOATS.get(tag)
-        if kind is not None:
-            return kind(struct.unpack(kind.layout, bytes.fromhex(text))[0])
-        if tag == "BitString":
-            return BitString(text)
-        kind = _CLOCKS.get(tag)
-        if kind is not None:
-            return kind.from_bytes(bytes.fromhex(text), typed=True)
-        raise ValueError(f"unknown element {tag}")
+        return _leaf(tag, text)
 
     def compact_array(self) -> CompactArray:
         self.expect_open("ContentDescription")
@@ -657,9 +657,16 @@ def _compact_value(description: Any, data: bytes, at: int) -> Tuple[Any, int]:
     return _Reader(_tokens(value_xml)).value(), at
 
 
+# A single value as the converter writes it: the common answer of a Get, read without the tokenizer.
+_SINGLE = re.compile(r'<Data>\r\n  <([A-Za-z0-9]+) Value="([0-9A-F]*)" />\r\n</Data>')
+
+
 def from_xml(text: str) -> Any:
     """The value of a ``<Data>`` element of the converter as a Python object (see the module's table).
     ValueError when the text is not such an element."""
+    single = _SINGLE.fullmatch(text)
+    if single is not None:
+        return _leaf(*single.groups())
     tokens = _tokens(text)
     reader = _Reader(tokens)
     opening = reader.take()

@@ -6,32 +6,57 @@ usage: run_readme_examples.py python|c README.md [docs/page.md ...]
 Python blocks run with the interpreter that runs this script (the test command puts the checkout's
 python/ folder on PYTHONPATH, so they import the dlms_toolkit package as installed users do); C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
-A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled.
+A block fenced as ```c norun or ```python norun (it needs hardware) is only compiled.
+A block fenced as ```python meter OPTIONS runs against the simulated meter (DLMS_METER): the runner starts
+`dlms-meter --tcp 0 OPTIONS` (or, with --pty among the options, `dlms-meter OPTIONS`) and gives the block
+the meter's address in place of the one it names: the port 4059 becomes the meter's port, the device
+/dev/ttyUSB0 its pseudo-terminal. Without DLMS_METER such a block is only compiled.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
 """
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
 
 
 def blocks(text, lang):
-    """(code, runs) for each block of the language; runs is False for a 'norun' block."""
-    return [(code, info.strip() != "norun")
-            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun)?[ \t]*\n(.*?)^```", text, re.M | re.S)]
+    """(code, how) for each block of the language; how is "run", "norun" or "meter OPTIONS"."""
+    found = re.findall(r"^```" + lang + r"((?:[ \t]+norun)|(?:[ \t]+meter[^\n]*))?[ \t]*\n(.*?)^```", text,
+                       re.M | re.S)
+    return [(code, info.strip() or "run") for info, code in found]
 
 
-def run_python(code, work, runs):
+def run_with_meter(options, code, path):
+    """Runs the example against a dlms-meter started with the options, its address put in."""
+    options = shlex.split(options)
+    command = [os.environ["DLMS_METER"], *(options if "--pty" in options else ["--tcp", "0", *options])]
+    meter = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    try:
+        address = meter.stdout.readline().strip()
+        code = code.replace("/dev/ttyUSB0", address) if "--pty" in options else code.replace("4059", address)
+        with open(path, "w") as f:
+            f.write(code)
+        return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+    finally:
+        meter.terminate()
+        meter.wait()
+
+
+def run_python(code, work, how):
     path = os.path.join(work, "example.py")
     with open(path, "w") as f:
         f.write(code)
-    if not runs:
+    if how.startswith("meter") and os.environ.get("DLMS_METER"):
+        return run_with_meter(how[len("meter"):], code, path)
+    if how != "run":
         return subprocess.run([sys.executable, "-m", "py_compile", path], capture_output=True, text=True)
     return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
 
 
-def run_c(code, work, runs):
+def run_c(code, work, how):
+    runs = how == "run"
     src = os.path.join(work, "example.c")
     exe = os.path.join(work, "example")
     with open(src, "w") as f:
@@ -56,12 +81,12 @@ def main():
     found = []
     for page in pages:
         with open(page) as f:
-            found += [(os.path.basename(page), i, code, runs) for i, (code, runs) in enumerate(blocks(f.read(), lang), 1)]
+            found += [(os.path.basename(page), i, code, how) for i, (code, how) in enumerate(blocks(f.read(), lang), 1)]
     runner = run_python if lang == "python" else run_c
     passed = failed = 0
-    for page, i, code, runs in found:
+    for page, i, code, how in found:
         with tempfile.TemporaryDirectory() as work:
-            r = runner(code, work, runs)
+            r = runner(code, work, how)
         if r.returncode == 0:
             passed += 1
             print(f"{page}: {lang} example {i}: ok")

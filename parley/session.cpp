@@ -20,6 +20,9 @@ constexpr uint32_t kBlockTransferWithSet = 0x800000u >> 12, kBlockTransferWithAc
 // Tag, the longest A-XDR length of an APDU, security header and tag of a glo-ciphered APDU.
 constexpr size_t kCipherOverhead = 1 + 3 + 5 + 12;
 constexpr ParleyItem kAssociationObject = {15, {0, 0, 40, 0, 0, 255}, 1};
+constexpr Session::Outgoing kSetBlocks{kSetRequest, 3, kSetResponse, 2, kBlockTransferWithSet, "value", "set"};
+constexpr Session::Outgoing kActionBlocks{kActionRequest, 6, kActionResponse, 4, kBlockTransferWithAction,
+                                          "parameters", "action"};
 
 std::string Text(const char *text) {
     return text ? text : "";
@@ -368,37 +371,49 @@ void Session::Refused(const Bytes &exception) {
     ProtocolFault(text);
 }
 
-Bytes Session::FollowGetBlocks(Bytes response, bool list) {
-    const uint8_t invoke = response.size() > 2 ? response[2] : settings_.InvokeId;
+Bytes Session::JoinBlocks(Bytes response, const Incoming &kind, std::optional<uint8_t> &refused) {
+    const uint8_t invoke = response[2];
     Bytes value;
     int64_t total = 0;
     for (uint32_t expected = 1;; ++expected) {
-        Reader reader(response, "data block");
+        Reader reader(response, kind.What);
         reader.Take(3);
         const bool last = reader.U8() != 0;
         const uint32_t block = reader.U32();
         if (block != expected)
-            ProtocolFault("data block " + std::to_string(block) + " received, expected " + std::to_string(expected));
-        if (reader.U8() != 0) {
-            const uint8_t code = reader.U8();
-            if (!list) return {kGetResponse, 1, invoke, 1, code};
-            Fail(PARLEY_ACCESS_REFUSED, std::string("the meter broke off the data blocks: ") + ResultName(code, false),
-                 code);
+            ProtocolFault(std::string(kind.What) + " " + std::to_string(block) + " received, expected " +
+                          std::to_string(expected));
+        if (kind.Choice && reader.U8() != 0) {
+            refused = reader.U8();
+            return value;
         }
         const size_t size = reader.Length();
         const uint8_t *raw = reader.Take(size);
         total += static_cast<int64_t>(response.size());
         if (total > settings_.MaxResponseBytes)
-            Fail(PARLEY_LIMIT, "the meter's data blocks exceed the largest response accepted (" +
+            Fail(PARLEY_LIMIT, std::string("the meter's ") + kind.What + "s exceed the largest response accepted (" +
                                    std::to_string(settings_.MaxResponseBytes) + " bytes)");
         Append(value, raw, size);
         ++blocks_;
         observer_.Progress(static_cast<int64_t>(value.size()), blocks_);
-        if (last) break;
-        response = Send(GetNextBlock(invoke, block));
-        if (response.size() < 2 || response[0] != kGetResponse || response[1] != 2)
-            ProtocolFault("the meter ended the data blocks early");
+        if (last) return value;
+        Bytes next{kind.RequestTag, 2, invoke};
+        Append32(next, block);
+        response = Send(next);
+        if (response.size() < 3 || response[0] != kind.Tag || response[1] != 2)
+            ProtocolFault(std::string("the meter ended the ") + kind.What + "s early");
     }
+}
+
+Bytes Session::FollowGetBlocks(Bytes response, bool list) {
+    static constexpr Incoming kGetBlocks{kGetResponse, kGetRequest, true, "data block"};
+    const uint8_t invoke = response.size() > 2 ? response[2] : settings_.InvokeId;
+    std::optional<uint8_t> refused;
+    const Bytes value = JoinBlocks(std::move(response), kGetBlocks, refused);
+    if (refused && !list) return {kGetResponse, 1, invoke, 1, *refused};
+    if (refused)
+        Fail(PARLEY_ACCESS_REFUSED, std::string("the meter broke off the data blocks: ") + ResultName(*refused, false),
+             *refused);
     Bytes whole{kGetResponse, static_cast<uint8_t>(list ? 3 : 1), invoke};
     if (!list) whole.push_back(0x00);
     whole.reserve(whole.size() + value.size());
@@ -406,97 +421,47 @@ Bytes Session::FollowGetBlocks(Bytes response, bool list) {
     return whole;
 }
 
-// Sends a Set whose value does not fit one APDU: the head (tag, kind 2, invoke id, descriptor and
-// access selection) with the first block, then data blocks, each acknowledged by the meter.
-Bytes Session::SetInBlocks(const Bytes &head, const Bytes &value) {
-    if (!(conformance_ & kBlockTransferWithSet))
-        Fail(PARLEY_LIMIT, "the value of " + std::to_string(value.size()) +
+// An answer in parameter blocks: each acknowledged with Action-Request-Next-PBlock; joined, they are
+// what follows the invoke id of one Action-Response-Normal (the action result, the presence byte and
+// the return parameters), or of an Action-Response-With-List (the count and the responses).
+Bytes Session::FollowActionBlocks(Bytes response, bool list) {
+    static constexpr Incoming kActionBlocks{kActionResponse, kActionRequest, false, "parameter block"};
+    if (response.size() < 3 || response[0] != kActionResponse || response[1] != 2) return response;
+    const uint8_t invoke = response[2];
+    std::optional<uint8_t> refused;
+    Bytes whole{kActionResponse, static_cast<uint8_t>(list ? 3 : 1), invoke};
+    Append(whole, JoinBlocks(std::move(response), kActionBlocks, refused));
+    return whole;
+}
+
+// Sends a request whose value does not fit one APDU: the head (tag, first-block kind, invoke id,
+// descriptor) with the first block, then the continuation blocks, each acknowledged by the meter.
+// The meter's answer to the last block (or an early refusal) is returned.
+Bytes Session::SendInBlocks(const Outgoing &kind, const Bytes &head, const Bytes &value) {
+    if (!(conformance_ & kind.Conformance))
+        Fail(PARLEY_LIMIT, "the " + std::string(kind.What) + " of " + std::to_string(value.size()) +
                                " bytes does not fit the meter's maximum receive PDU of " +
-                               std::to_string(meterMaxPdu_) +
-                               " bytes, and the meter offers no block transfer with set; nothing was sent");
+                               std::to_string(meterMaxPdu_) + " bytes, and the meter offers no block transfer with " +
+                               kind.Service + "; nothing was sent");
     const uint8_t invoke = head[2];
+    const size_t overhead = 8 + (settings_.Ciphered ? kCipherOverhead : 0); // block header and ciphering
     size_t sent = 0;
     for (uint32_t number = 1;; ++number) {
-        Bytes apdu = number == 1 ? head : Bytes{kSetRequest, 3, invoke};
-        const size_t room = meterMaxPdu_ - apdu.size() - 8 - (settings_.Ciphered ? kCipherOverhead : 0);
-        if (meterMaxPdu_ < apdu.size() + 9 + (settings_.Ciphered ? kCipherOverhead : 0))
+        Bytes apdu = number == 1 ? head : Bytes{kind.Tag, kind.NextKind, invoke};
+        if (meterMaxPdu_ <= apdu.size() + overhead)
             Fail(PARLEY_LIMIT, "the meter's maximum receive PDU of " + std::to_string(meterMaxPdu_) +
-                                   " bytes leaves no room for a data block");
-        const size_t size = std::min(room, value.size() - sent);
+                                   " bytes leaves no room for a block");
+        const size_t size = std::min(meterMaxPdu_ - apdu.size() - overhead, value.size() - sent);
         const bool last = sent + size == value.size();
         AppendBlock(apdu, last, number, value.data() + sent, size);
         sent += size;
-        const Bytes response = Send(apdu);
-        if (last || response.size() < 2 || response[0] != kSetResponse || response[1] != 2) return response;
-        Reader reader(response, "Set-Response");
+        Bytes response = Send(apdu);
+        if (last || response.size() < 7 || response[0] != kind.AckTag || response[1] != kind.AckKind) return response;
+        Reader reader(response, "block acknowledgement");
         reader.Take(3);
         if (reader.U32() != number)
-            ProtocolFault("the meter acknowledged another data block than " + std::to_string(number));
+            ProtocolFault("the meter acknowledged another block than " + std::to_string(number));
     }
-}
-
-// As SetInBlocks for the parameters of an Action: first parameter block (kind 4), then kind 6.
-Bytes Session::ActionInBlocks(const Bytes &head, const Bytes &parameters) {
-    if (!(conformance_ & kBlockTransferWithAction))
-        Fail(PARLEY_LIMIT, "the parameters of " + std::to_string(parameters.size()) +
-                               " bytes do not fit the meter's maximum receive PDU of " +
-                               std::to_string(meterMaxPdu_) +
-                               " bytes, and the meter offers no block transfer with action; nothing was sent");
-    const uint8_t invoke = head[2];
-    size_t sent = 0;
-    for (uint32_t number = 1;; ++number) {
-        Bytes apdu = number == 1 ? head : Bytes{kActionRequest, 6, invoke};
-        if (meterMaxPdu_ < apdu.size() + 9 + (settings_.Ciphered ? kCipherOverhead : 0))
-            Fail(PARLEY_LIMIT, "the meter's maximum receive PDU of " + std::to_string(meterMaxPdu_) +
-                                   " bytes leaves no room for a parameter block");
-        const size_t room = meterMaxPdu_ - apdu.size() - 8 - (settings_.Ciphered ? kCipherOverhead : 0);
-        const size_t size = std::min(room, parameters.size() - sent);
-        const bool last = sent + size == parameters.size();
-        AppendBlock(apdu, last, number, parameters.data() + sent, size);
-        sent += size;
-        const Bytes response = Send(apdu);
-        if (last || response.size() < 2 || response[0] != kActionResponse || response[1] != 4)
-            return FollowActionBlocks(response);
-        Reader reader(response, "Action-Response");
-        reader.Take(3);
-        if (reader.U32() != number)
-            ProtocolFault("the meter acknowledged another parameter block than " + std::to_string(number));
-    }
-}
-
-// Return parameters in parameter blocks: each acknowledged with Action-Request-Next-PBlock; joined,
-// they are the Data of the return parameters of one Action-Response-Normal.
-Bytes Session::FollowActionBlocks(Bytes response) {
-    if (response.size() < 2 || response[0] != kActionResponse || response[1] != 2) return response;
-    const uint8_t invoke = response.size() > 2 ? response[2] : settings_.InvokeId;
-    Bytes value;
-    int64_t total = 0;
-    for (uint32_t expected = 1;; ++expected) {
-        Reader reader(response, "parameter block");
-        reader.Take(3);
-        const bool last = reader.U8() != 0;
-        const uint32_t block = reader.U32();
-        if (block != expected)
-            ProtocolFault("parameter block " + std::to_string(block) + " received, expected " + std::to_string(expected));
-        const size_t size = reader.Length();
-        const uint8_t *raw = reader.Take(size);
-        total += static_cast<int64_t>(response.size());
-        if (total > settings_.MaxResponseBytes)
-            Fail(PARLEY_LIMIT, "the meter's parameter blocks exceed the largest response accepted (" +
-                                   std::to_string(settings_.MaxResponseBytes) + " bytes)");
-        Append(value, raw, size);
-        ++blocks_;
-        observer_.Progress(static_cast<int64_t>(value.size()), blocks_);
-        if (last) break;
-        Bytes next{kActionRequest, 2, invoke};
-        Append32(next, block);
-        response = Send(next);
-        if (response.size() < 2 || response[0] != kActionResponse || response[1] != 2)
-            ProtocolFault("the meter ended the parameter blocks early");
-    }
-    Bytes whole{kActionResponse, 1, invoke, 0, 1, 0};
-    Append(whole, value);
-    return whole;
 }
 
 Reply Session::Finish(Bytes response) {
@@ -538,17 +503,17 @@ Reply Session::Set(const ParleyItem &item, const char *valueXml) {
     Bytes head{kSetRequest, 2, settings_.InvokeId};
     AppendDescriptor(head, item);
     head.push_back(0x00);
-    return Finish(SetInBlocks(head, value));
+    return Finish(SendInBlocks(kSetBlocks, head, value));
 }
 
 Reply Session::Action(const ParleyItem &item, const char *parameterXml) {
     RequireAssociation();
     const Bytes parameters = parameterXml ? DataFromXml(parameterXml, "method's parameter") : Bytes{};
     Bytes request = ActionNormal(settings_.InvokeId, item, parameterXml ? &parameters : nullptr);
-    if (Fits(request.size())) return Finish(FollowActionBlocks(Send(request)));
+    if (Fits(request.size())) return Finish(FollowActionBlocks(Send(request), false));
     Bytes head{kActionRequest, 4, settings_.InvokeId};
     AppendDescriptor(head, item);
-    return Finish(ActionInBlocks(head, parameters));
+    return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, parameters), false));
 }
 
 Reply Session::Exchange(const char *requestXml) {
@@ -572,19 +537,20 @@ Reply Session::Exchange(const char *requestXml) {
         if (request[0] == kSetRequest) {
             head[1] = 2;
             head.push_back(0x00);
-            return Finish(SetInBlocks(head, Bytes(request.begin() + 13, request.end())));
+            return Finish(SendInBlocks(kSetBlocks, head, Bytes(request.begin() + 13, request.end())));
         }
     }
     if (!Fits(request.size()) && request.size() > 13 && request[0] == kActionRequest && request[1] == 1 &&
         request[12] != 0) {
         Bytes head(request.begin(), request.begin() + 12);
         head[1] = 4;
-        return Finish(ActionInBlocks(head, Bytes(request.begin() + 13, request.end())));
+        return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, Bytes(request.begin() + 13, request.end())), false));
     }
     Bytes response = Send(request);
     if (request[0] == kGetRequest && response.size() >= 2 && response[0] == kGetResponse && response[1] == 2)
         response = FollowGetBlocks(std::move(response), request.size() > 1 && request[1] == 3);
-    if (request[0] == kActionRequest) response = FollowActionBlocks(std::move(response));
+    if (request[0] == kActionRequest)
+        response = FollowActionBlocks(std::move(response), request.size() > 1 && (request[1] == 3 || request[1] == 5));
     return Finish(std::move(response));
 }
 

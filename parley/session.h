@@ -40,6 +40,21 @@ public:
     // A failure of a call: after a transport or link failure the session is closed.
     void AfterFailure(const Failure &failure);
 
+    // How a service sends a value in blocks: its request tag, the kind of its continuation blocks,
+    // the tag and kind of the meter's acknowledgement, the conformance bit that allows it.
+    struct Outgoing {
+        uint8_t Tag, NextKind, AckTag, AckKind;
+        uint32_t Conformance;
+        const char *What, *Service;
+    };
+    // How a service receives a value in blocks: the response tag, the request tag that asks for the
+    // next block, whether a result choice stands before the raw data (Get), and what a block is called.
+    struct Incoming {
+        uint8_t Tag, RequestTag;
+        bool Choice;
+        const char *What;
+    };
+
 private:
     bool Keyed() const { return settings_.Ciphered || settings_.Authentication == PARLEY_AUTH_HLS_GMAC; }
     void RequireAssociation() const;
@@ -48,10 +63,10 @@ private:
     Bytes Send(const Bytes &apdu);
     Bytes Unwrap(const Bytes &response);
     [[noreturn]] void Refused(const Bytes &exception);
+    Bytes JoinBlocks(Bytes response, const Incoming &kind, std::optional<uint8_t> &refused);
     Bytes FollowGetBlocks(Bytes response, bool list);
-    Bytes SetInBlocks(const Bytes &head, const Bytes &value);
-    Bytes ActionInBlocks(const Bytes &head, const Bytes &parameters);
-    Bytes FollowActionBlocks(Bytes response);
+    Bytes FollowActionBlocks(Bytes response, bool list);
+    Bytes SendInBlocks(const Outgoing &kind, const Bytes &head, const Bytes &value);
     bool Fits(size_t apduSize) const;
     Reply Finish(Bytes response);
 

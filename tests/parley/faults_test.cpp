@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "tessera.h"
 
 namespace parleytest {
 namespace {
@@ -89,6 +90,53 @@ TEST(FaultsTest, ListAnsweredInDataBlocksIsJoinedAsAList) {
     EXPECT_EQ(static_cast<size_t>(size), 3 + raw.size());
     EXPECT_EQ(ToHex(Bytes(pdu, pdu + 3)), "C403C1");
     ParleyReleaseReply(&reply);
+}
+
+// The selective-access descriptors as they go out, read back by the converter.
+TEST(FaultsTest, SelectiveAccessByRangeAndByEntryOnTheWire) {
+    Scripted meter(kConformance, 1024, {Hex("C4 01 C1 00 01 00"), Hex("C4 01 C1 00 01 00"), Hex("C4 01 C1 00 01 00")});
+    Opened opened(meter);
+    ParleySelection range{};
+    range.Kind = PARLEY_SELECT_RANGE;
+    const Bytes from = Hex("07EA0101040000000000FF80"), to = Hex("07EA0102050000000000FF80");
+    std::copy(from.begin(), from.end(), range.From);
+    std::copy(to.begin(), to.end(), range.To);
+    ParleySelection entries{};
+    entries.Kind = PARLEY_SELECT_ENTRY;
+    entries.FromEntry = 1;
+    entries.ToEntry = 96;
+    entries.FromValue = 1;
+    ParleySelection xml{};
+    xml.Kind = PARLEY_SELECT_XML;
+    xml.Selector = 2;
+    xml.ParametersXml = "<Data>\r\n  <Structure Qty=\"04\">\r\n    <DoubleLongUnsigned Value=\"00000001\" />\r\n"
+                        "    <DoubleLongUnsigned Value=\"00000060\" />\r\n    <LongUnsigned Value=\"0001\" />\r\n"
+                        "    <LongUnsigned Value=\"0000\" />\r\n  </Structure>\r\n</Data>";
+    for (const ParleySelection *selection : {&range, &entries, &xml}) {
+        ParleyReply *reply = opened.session->Get(7, {1, 0, 99, 1, 0, 255}, 2, selection);
+        EXPECT_EQ(opened.session->Result.Code, PARLEY_OK) << opened.session->Result.Message;
+        ParleyReleaseReply(&reply);
+    }
+    const auto Xml = [](const Bytes &pdu) {
+        TOutputBuffer text = nullptr;
+        TConversionResult result{};
+        PduToXml(pdu.data(), static_cast<int32_t>(pdu.size()), &text, &result);
+        std::string xml = result.Code == 0 ? reinterpret_cast<const char *>(TesseraBufferData(text)) : result.Message;
+        TesseraReleaseBuffer(&text);
+        return xml;
+    };
+    const std::string byRange = Xml(meter.Requests[1]);
+    for (const char *part : {"<AccessSelector Value=\"01\" />", "<LongUnsigned Value=\"0008\" />",
+                             "<OctetString Value=\"0000010000FF\" />", "<Integer Value=\"02\" />",
+                             "<OctetString Value=\"07EA0101040000000000FF80\" />",
+                             "<OctetString Value=\"07EA0102050000000000FF80\" />", "<Array Qty=\"00\">"})
+        EXPECT_NE(byRange.find(part), std::string::npos) << part << "\n" << byRange;
+    const std::string byEntry = Xml(meter.Requests[2]);
+    for (const char *part : {"<AccessSelector Value=\"02\" />", "<DoubleLongUnsigned Value=\"00000001\" />",
+                             "<DoubleLongUnsigned Value=\"00000060\" />", "<LongUnsigned Value=\"0001\" />",
+                             "<LongUnsigned Value=\"0000\" />"})
+        EXPECT_NE(byEntry.find(part), std::string::npos) << part << "\n" << byEntry;
+    EXPECT_EQ(ToHex(meter.Requests[3]), ToHex(meter.Requests[2])); // the same entries given as XML
 }
 
 TEST(FaultsTest, NegotiatedMaximumPduIsHonoured) {

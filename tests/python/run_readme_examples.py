@@ -6,13 +6,15 @@ usage: run_readme_examples.py python|c README.md [docs/page.md ...]
 Python blocks run with the interpreter that runs this script (the test command puts the checkout's
 python/ folder on PYTHONPATH, so they import the dlms_toolkit package as installed users do); C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
-A block fenced as ```c norun or ```python norun (it needs hardware) is only compiled.
-A block fenced as ```python meter OPTIONS runs against the simulated meter (DLMS_METER): the runner starts
-`dlms-meter --tcp 0 OPTIONS` (or, with --pty among the options, `dlms-meter OPTIONS`) and gives the block
-the meter's address in place of the one it names: the port 4059 becomes the meter's port, the device
-/dev/ttyUSB0 its pseudo-terminal. Without DLMS_METER such a block is only compiled.
+A block fenced as ```c norun or ```python norun (it needs hardware) is only compiled. A block fenced as
+```c meter runs with the arguments 127.0.0.1 and the port of a simulated meter (DLMS_METER, the path of
+dlms-meter) started for it in wrapper mode. A block fenced as ```python meter OPTIONS runs against a
+dlms-meter started as `dlms-meter --tcp 0 OPTIONS` (or, with --pty among the options, `dlms-meter
+OPTIONS`), the meter's address put in place of the one the block names: the port 4059 becomes the
+meter's port, the device /dev/ttyUSB0 its pseudo-terminal.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
 """
+import contextlib
 import os
 import re
 import shlex
@@ -22,23 +24,19 @@ import tempfile
 
 
 def blocks(text, lang):
-    """(code, how) for each block of the language; how is "run", "norun" or "meter OPTIONS"."""
-    found = re.findall(r"^```" + lang + r"((?:[ \t]+norun)|(?:[ \t]+meter[^\n]*))?[ \t]*\n(.*?)^```", text,
-                       re.M | re.S)
-    return [(code, info.strip() or "run") for info, code in found]
+    """(code, how) for each block of the language; how is 'run', 'norun' or 'meter' and its options."""
+    return [(code, info.strip() or "run")
+            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun|[ \t]+meter[^\n]*)?[ \t]*\n(.*?)^```", text,
+                                         re.M | re.S)]
 
 
-def run_with_meter(options, code, path):
-    """Runs the example against a dlms-meter started with the options, its address put in."""
-    options = shlex.split(options)
+@contextlib.contextmanager
+def started_meter(options):
+    """A dlms-meter with the options (on TCP unless they name --pty); yields its port or device."""
     command = [os.environ["DLMS_METER"], *(options if "--pty" in options else ["--tcp", "0", *options])]
     meter = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
     try:
-        address = meter.stdout.readline().strip()
-        code = code.replace("/dev/ttyUSB0", address) if "--pty" in options else code.replace("4059", address)
-        with open(path, "w") as f:
-            f.write(code)
-        return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+        yield meter.stdout.readline().strip()
     finally:
         meter.terminate()
         meter.wait()
@@ -46,17 +44,21 @@ def run_with_meter(options, code, path):
 
 def run_python(code, work, how):
     path = os.path.join(work, "example.py")
-    with open(path, "w") as f:
-        f.write(code)
-    if how.startswith("meter") and os.environ.get("DLMS_METER"):
-        return run_with_meter(how[len("meter"):], code, path)
-    if how != "run":
+    if how == "norun":
+        with open(path, "w") as f:
+            f.write(code)
         return subprocess.run([sys.executable, "-m", "py_compile", path], capture_output=True, text=True)
-    return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+    options = shlex.split(how)[1:] if how.startswith("meter") else None
+    with contextlib.ExitStack() as stack:
+        if options is not None:
+            address = stack.enter_context(started_meter(options))
+            code = code.replace("/dev/ttyUSB0" if "--pty" in options else "4059", address)
+        with open(path, "w") as f:
+            f.write(code)
+        return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
 
 
-def run_c(code, work, how):
-    runs = how == "run"
+def run_c(code, work, runs):
     src = os.path.join(work, "example.c")
     exe = os.path.join(work, "example")
     with open(src, "w") as f:
@@ -65,7 +67,7 @@ def run_c(code, work, how):
     libs = sorted({"-l" + m.group(1) for n in os.listdir(libdir)
                    for m in [re.match(r"lib(\w+)\.so$", n)] if m})
     cc = os.environ.get("CC") or "cc"
-    if not runs:
+    if runs == "norun":
         return subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
                                "-c", src, "-o", exe + ".o"], capture_output=True, text=True, timeout=120)
     build = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", os.environ["DLMS_INCLUDE_DIR"],
@@ -73,7 +75,10 @@ def run_c(code, work, how):
                            capture_output=True, text=True, timeout=120)
     if build.returncode != 0:
         return build
-    return subprocess.run([exe], capture_output=True, text=True, timeout=120)
+    if runs != "meter":
+        return subprocess.run([exe], capture_output=True, text=True, timeout=120)
+    with started_meter(["--wrapper"]) as port:
+        return subprocess.run([exe, "127.0.0.1", port], capture_output=True, text=True, timeout=120)
 
 
 def main():
@@ -81,12 +86,12 @@ def main():
     found = []
     for page in pages:
         with open(page) as f:
-            found += [(os.path.basename(page), i, code, how) for i, (code, how) in enumerate(blocks(f.read(), lang), 1)]
+            found += [(os.path.basename(page), i, code, runs) for i, (code, runs) in enumerate(blocks(f.read(), lang), 1)]
     runner = run_python if lang == "python" else run_c
     passed = failed = 0
-    for page, i, code, how in found:
+    for page, i, code, runs in found:
         with tempfile.TemporaryDirectory() as work:
-            r = runner(code, work, how)
+            r = runner(code, work, runs)
         if r.returncode == 0:
             passed += 1
             print(f"{page}: {lang} example {i}: ok")

@@ -113,6 +113,39 @@ TEST_F(ToolIntegrationTest, MeterThatHangsUp) {
     EXPECT_NE(run.Err.find("the peer closed the connection"), std::string::npos) << run.Err;
 }
 
+// A wrapper peer that announces a 65535-byte APDU and sends one byte of it every 0.3 s: --max-time
+// ends the run.
+TEST_F(ToolIntegrationTest, TricklingWrapperPeerIsHeldToMaxTime) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    std::thread peer([listener] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        uint8_t request[512];
+        (void)::read(client, request, sizeof request);
+        const uint8_t header[] = {0x00, 0x01, 0x00, 0x01, 0x00, 0x10, 0xFF, 0xFF};
+        (void)::write(client, header, sizeof header);
+        for (int i = 0; i < 20; ++i) { // at most 6 s
+            ::usleep(300000);
+            const uint8_t byte = 0x61;
+            if (::send(client, &byte, 1, MSG_NOSIGNAL) != 1) break;
+        }
+        ::close(client);
+    });
+    const RunResult run =
+        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "--wrapper",
+                    "--obis", "0.0.1.0.0.255", "--class", "8", "--max-time", "1"});
+    peer.join();
+    ::close(listener);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("time limit of 1000 ms ran out"), std::string::npos) << run.Err;
+}
+
 TEST_F(ToolIntegrationTest, NoMeterAtAll) {
     const RunResult pty = RunProgram({DlmsPath(), "read", "--device", (dir_ / "no-such-tty").string(),
                                       "--obis", "0.0.1.0.0.255", "--class", "8"});
@@ -176,6 +209,36 @@ TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
     const RunResult replay = Read("pty", *meter, client);
     EXPECT_EQ(replay.Status, 1);
     EXPECT_NE(replay.Err.find("refused the association"), std::string::npos) << replay.Err;
+}
+
+// A damaged counter file stops the run before anything is sent and stays as it was: restarting at 0
+// would repeat a GCM nonce on the wire.
+TEST_F(ToolIntegrationTest, DamagedCounterFileStopsTheRunBeforeAFrameLeaves) {
+    REQUIRE_CONVERTER_SERVICES();
+    const auto meter = Meter(Keyed({"--pty", "--ciphered"}));
+    const std::vector<std::string> client = Keyed({"--ciphered", "--systitle", "4D4D4D0000BC614E", "--trace"});
+    ASSERT_EQ(Read("pty", *meter, client).Status, 0);
+    std::string text;
+    {
+        std::ifstream in(dir_ / "counters");
+        std::getline(in, text);
+    }
+    const std::string damaged = text.substr(0, text.rfind(' ') + 1) + "x" + text.substr(text.rfind(' ') + 1) + "\n";
+    std::ofstream(dir_ / "counters", std::ios::trunc) << damaged;
+    const RunResult run = Read("pty", *meter, client);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("damaged at line 1"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("-> "), std::string::npos) << "a frame left: " << run.Err;
+    std::ifstream after(dir_ / "counters");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), damaged);
+    // A counter file in a folder that does not exist is refused, and the folder is not created.
+    const RunResult missing = RunProgram({DlmsPath(), "read", "--device", meter->FirstLine(), "--obis", "0.0.1.0.0.255",
+                                          "--class", "8", "--counter-file", (dir_ / "none" / "counters").string(),
+                                          "--ciphered", "--systitle", "4D4D4D0000BC614E", kMeterKeys[0], kMeterKeys[1],
+                                          kMeterKeys[2], kMeterKeys[3]},
+                                         "", 60);
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {

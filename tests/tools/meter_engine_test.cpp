@@ -5,7 +5,7 @@
 #include <ctime>
 #include <map>
 
-#include "meter_fixture.h"
+#include "meter_apdus.h"
 #include "tools/common/apdu_bytes.h"
 
 namespace toolstest {
@@ -15,123 +15,11 @@ using dlmsmeter::Authentication;
 using dlmsmeter::MeterConfig;
 
 const Bytes kInitiateRequest = Hex("01000000065F1F0400007E1F04B0"); // proposes 1200-byte PDUs
-const Bytes kClientTitle = Hex("4D4D4D0000BC614E");
-const Bytes kMeterTitle = Hex("4D4D4D0000000001");
-const Bytes kEk = Hex("000102030405060708090A0B0C0D0E0F");
-const Bytes kAk = Hex("D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF");
 const Bytes kGetClock = Hex("C001C100080000010000FF0200");
 const Bytes kGetProfile = Hex("C001C100070100630100FF0200");
 
-Bytes Tlv(uint8_t tag, const Bytes &content) {
-    Bytes out{tag};
-    dlmstool::AppendLength(out, content.size());
-    out.insert(out.end(), content.begin(), content.end());
-    return out;
-}
-
-Bytes Context(uint8_t number) {
-    return Tlv(0xA1, Tlv(0x06, Concat({Hex("608574050801"), Bytes{number}})));
-}
-Bytes Mechanism(uint8_t number) {
-    return Concat({Hex("8A020780"), Tlv(0x8B, Concat({Hex("608574050802"), Bytes{number}}))});
-}
-Bytes Aarq(const Bytes &content) {
-    return Tlv(0x60, content);
-}
-Bytes UserInformation(const Bytes &apdu) {
-    return Tlv(0xBE, Tlv(0x04, apdu));
-}
-
-// The fields of an AARE by tag.
-std::map<uint8_t, Bytes> Fields(const Bytes &aare) {
-    dlmstool::ByteReader reader(aare);
-    EXPECT_EQ(reader.U8(), 0x61);
-    const size_t length = reader.Length();
-    EXPECT_EQ(length, reader.Remaining());
-    std::map<uint8_t, Bytes> fields;
-    while (!reader.AtEnd()) {
-        const uint8_t tag = reader.U8();
-        fields[tag] = reader.Take(reader.Length());
-    }
-    return fields;
-}
-
-Bytes Counter(uint32_t ic) {
-    return {uint8_t(ic >> 24), uint8_t(ic >> 16), uint8_t(ic >> 8), uint8_t(ic)};
-}
-
-// The suite-0 frame of an APDU, authenticated and encrypted, computed by OpenSSL.
-Bytes Seal(const Bytes &title, uint32_t ic, const Bytes &apdu) {
-    const Bytes sealed = GcmSeal(kEk, Concat({title, Counter(ic)}), Concat({{0x30}, kAk}), apdu);
-    return Concat({{0x30}, Counter(ic), Bytes(sealed.begin(), sealed.end() - 4)});
-}
-
-Bytes Open(const Bytes &frame, const Bytes &title, uint32_t *ic = nullptr) {
-    EXPECT_GE(frame.size(), 17u);
-    if (frame.size() < 17) return {};
-    EXPECT_EQ(frame[0], 0x30);
-    if (ic) *ic = uint32_t(frame[1]) << 24 | frame[2] << 16 | frame[3] << 8 | frame[4];
-    Bytes plain;
-    EXPECT_TRUE(GcmOpen(kEk, Concat({title, Bytes(frame.begin() + 1, frame.begin() + 5)}),
-                        Concat({{0x30}, kAk}), Bytes(frame.begin() + 5, frame.end() - 12),
-                        Bytes(frame.end() - 12, frame.end()), plain));
-    return plain;
-}
-
-// f(challenge) of HIGH_SECURITY_GMAC: 10 | IC | the first 12 bytes of the GMAC tag.
-Bytes Gmac(const Bytes &title, uint32_t ic, const Bytes &challenge) {
-    const Bytes tag = GcmSeal(kEk, Concat({title, Counter(ic)}), Concat({{0x10}, kAk, challenge}), {});
-    return Concat({{0x10}, Counter(ic), Bytes(tag.begin(), tag.begin() + 12)});
-}
-
 Bytes Glo(uint8_t tag, const Bytes &frame) {
     return Tlv(tag, frame);
-}
-Bytes Unwrap(const Bytes &apdu, uint8_t tag) {
-    dlmstool::ByteReader reader(apdu);
-    EXPECT_EQ(reader.U8(), tag);
-    return reader.Take(reader.Length());
-}
-
-// The load profile as its definition says: one row per quarter of an hour from 2026-01-01 00:00 UTC,
-// a date-time without deviation and the value 1000 + 25 per row.
-Bytes ExpectedProfile(unsigned rows) {
-    Bytes out{0x01};
-    dlmstool::AppendLength(out, rows);
-    for (unsigned i = 0; i < rows; ++i) {
-        const std::time_t t = 1767225600 + std::time_t(i) * 900;
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        const uint32_t value = 1000 + 25 * i;
-        out.insert(out.end(), {0x02, 0x02, 0x09, 0x0C, 0x07, 0xEA, uint8_t(tm.tm_mon + 1),
-                               uint8_t(tm.tm_mday), uint8_t(tm.tm_wday == 0 ? 7 : tm.tm_wday),
-                               uint8_t(tm.tm_hour), uint8_t(tm.tm_min), 0x00, 0x00, 0x80, 0x00, 0x00, 0x06});
-        const Bytes v = Counter(value);
-        out.insert(out.end(), v.begin(), v.end());
-    }
-    return out;
-}
-
-// Follows Get data blocks to the end; `wrap` ciphers each request, `unwrap` deciphers each answer.
-template <typename Wrap, typename Unwrap>
-Bytes GetInBlocks(MeterLink &link, const Bytes &request, Wrap wrap, Unwrap unwrap, unsigned *blocks) {
-    Bytes value;
-    Bytes answer = unwrap(link.Exchange(wrap(request)));
-    for (uint32_t expected = 1;; ++expected) {
-        EXPECT_GE(answer.size(), 10u);
-        if (answer.size() < 10) return value;
-        EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 3), Hex("C402C1"));
-        EXPECT_EQ(Bytes(answer.begin() + 4, answer.begin() + 8), Counter(expected));
-        EXPECT_EQ(answer[8], 0x00) << "raw data";
-        dlmstool::ByteReader reader(answer);
-        reader.Skip(9);
-        const Bytes raw = reader.Take(reader.Length());
-        EXPECT_TRUE(reader.AtEnd());
-        value.insert(value.end(), raw.begin(), raw.end());
-        *blocks = expected;
-        if (answer[3] != 0) return value;
-        answer = unwrap(link.Exchange(wrap(Concat({Hex("C002C1"), Counter(expected)}))));
-    }
 }
 
 MeterConfig PlainConfig() {
@@ -145,10 +33,10 @@ const Bytes kPlainAarq = Aarq(Concat({Context(1), UserInformation(kInitiateReque
 TEST(MeterEngineTest, PlainAssociationAndClock) {
     MeterLink link(PlainConfig(), 16, [] { return std::time_t(1767268800); }); // 2026-01-01 12:00 UTC
     ASSERT_EQ(link.Connected().Code, 0) << link.Connected().Message;
-    // Accepted; conformance: what was proposed and the meter has (block transfer with get, get, set,
-    // action); the meter receives 1024-byte PDUs.
+    // Accepted; conformance: what was proposed and the meter has (block transfer with get, set and
+    // action, multiple references, get, set, selective access, action); the meter receives 1024-byte PDUs.
     EXPECT_EQ(link.Exchange(kPlainAarq),
-              Hex("6129A109060760857405080101A203020100A305A103020100BE10040E0800065F1F040000101904000007"));
+              Hex("6129A109060760857405080101A203020100A305A103020100BE10040E0800065F1F0400001E1D04000007"));
     const Bytes clock = link.Exchange(kGetClock);
     ASSERT_EQ(clock.size(), 18u);
     EXPECT_EQ(Bytes(clock.begin(), clock.begin() + 6), Hex("C401C100090C"));
@@ -178,8 +66,7 @@ TEST(MeterEngineTest, ProfileInDataBlocksOverSegmentedFrames) {
     ASSERT_EQ(link.Connected().Code, 0);
     link.Exchange(kPlainAarq);
     unsigned blocks = 0;
-    const auto same = [](const Bytes &b) { return b; };
-    const Bytes profile = GetInBlocks(link, kGetProfile, same, same, &blocks);
+    const Bytes profile = GetInBlocks(link, kGetProfile, &blocks);
     EXPECT_EQ(profile, ExpectedProfile(240));
     EXPECT_GT(profile.size(), 5000u);
     EXPECT_GE(blocks, 5u); // 1024-byte PDUs, each carried in several 128-byte frames
@@ -294,7 +181,7 @@ protected:
         const Bytes user = fields[0xBE];
         EXPECT_GE(user.size(), 4u);
         EXPECT_EQ(Open(Unwrap(Bytes(user.begin() + 2, user.end()), 0x28), kMeterTitle, &ic),
-                  Hex("0800065F1F040000101904000007"));
+                  Hex("0800065F1F0400001E1D04000007"));
         EXPECT_EQ(ic, 100u);
         const Bytes stoc = fields[0xAA];
         EXPECT_EQ(stoc.size(), 18u);

@@ -46,21 +46,4 @@ std::vector<std::string> SplitLines(const std::string &text) {
     return lines;
 }
 
-std::optional<std::string> FindValue(const std::string &xml, const std::string &element) {
-    for (const auto &line : SplitLines(xml)) {
-        const auto parsed = ParseXmlLine(line);
-        if (parsed && !parsed->StopTag && parsed->Name == element && parsed->Attribute == "Value")
-            return parsed->Value;
-    }
-    return std::nullopt;
-}
-
-bool HasElement(const std::string &xml, const std::string &element) {
-    for (const auto &line : SplitLines(xml)) {
-        const auto parsed = ParseXmlLine(line);
-        if (parsed && parsed->Name == element) return true;
-    }
-    return false;
-}
-
 } // namespace dlmstool

@@ -23,10 +23,4 @@ std::optional<XmlLine> ParseXmlLine(const std::string &line);
 // The lines of a text, line ends (CR LF or LF) removed.
 std::vector<std::string> SplitLines(const std::string &text);
 
-// The Value attribute of the first element with this name, if any.
-std::optional<std::string> FindValue(const std::string &xml, const std::string &element);
-
-// True when an element with this name appears.
-bool HasElement(const std::string &xml, const std::string &element);
-
 } // namespace dlmstool

@@ -1,6 +1,7 @@
 #include "tools/meter/channel.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,9 +17,8 @@
 
 #include "tools/common/error.h"
 #include "tools/common/transport.h"
-#include "tools/common/wrapper.h"
 #include "tools/meter/engine.h"
-#include "tools/meter/hdlc_server.h"
+#include "tools/meter/session.h"
 
 namespace dlmsmeter {
 namespace {
@@ -58,76 +58,54 @@ void WriteAll(int fd, const Bytes &bytes) {
     }
 }
 
-// One peer's protocol state: HDLC frames or wrapped APDUs, or a deliberately broken answerer.
-class Session {
-public:
-    Session(MeterEngine &engine, const MeterConfig &config, const ServeOptions &options)
-        : engine_(engine), config_(config), options_(options),
-          hdlc_(
-              config.Address, config.ClientAddress, config.MaxInfo, config.Window,
-              [this](const Bytes &request) { return engine_.Handle(request); },
-              [this] { engine_.EndAssociation(); }) {}
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kTrickleGap = std::chrono::milliseconds(400);       // one byte this often when trickling
+constexpr auto kStalledMessage = std::chrono::milliseconds(5000);  // a wrapped message silent this long is given up
 
-    Bytes Receive(const uint8_t *data, size_t size) {
-        Bytes out;
-        switch (options_.Misbehave) {
-        case Misbehaviour::Silent:
-            return out;
-        case Misbehaviour::Garbage:
-            for (size_t i = 0; i < size + 8; ++i)
-                out.push_back(static_cast<uint8_t>(std::rand()));
-            return out;
-        case Misbehaviour::None:
-            break;
-        }
-        if (!options_.Wrapper) {
-            hdlc_.Receive(data, size, out);
-            return out;
-        }
-        input_.insert(input_.end(), data, data + size);
-        while (input_.size() >= dlmstool::kWrapperHeaderSize) {
-            const dlmstool::WrapperHeader header = dlmstool::DecodeWrapperHeader(input_.data());
-            if (input_.size() < dlmstool::kWrapperHeaderSize + header.Length) break;
-            const Bytes request(input_.begin() + dlmstool::kWrapperHeaderSize,
-                                input_.begin() + dlmstool::kWrapperHeaderSize + header.Length);
-            input_.erase(input_.begin(), input_.begin() + dlmstool::kWrapperHeaderSize + header.Length);
-            const bool ours = header.Destination == config_.Address.Upper &&
-                              (config_.ClientAddress < 0 || header.Source == config_.ClientAddress);
-            if (!ours) continue;
-            const Bytes answer = engine_.Handle(request);
-            if (answer.empty()) continue;
-            const Bytes wrapped = dlmstool::EncodeWrapped(header.Destination, header.Source, answer);
-            out.insert(out.end(), wrapped.begin(), wrapped.end());
-        }
-        return out;
-    }
+int MillisecondsUntil(SteadyClock::time_point moment) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moment - SteadyClock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
 
-private:
-    MeterEngine &engine_;
-    const MeterConfig &config_;
-    const ServeOptions &options_;
-    HdlcServer hdlc_;
-    Bytes input_;
-};
-
-// Serves one file descriptor until the peer closes it (false) or a signal arrives (true).
-bool ServeFd(int fd, Session &session) {
+// Serves one file descriptor until the peer closes it (false) or a signal arrives (true); with
+// `hangUp`, also until the session is finished or a wrapped message stalls (false). Answers go out
+// whole, or one byte per kTrickleGap when the session trickles.
+bool ServeFd(int fd, Session &session, bool hangUp) {
     uint8_t buffer[4096];
+    Bytes pending; // trickled bytes not yet sent
+    size_t sent = 0;
+    SteadyClock::time_point nextByte{}, lastInput = SteadyClock::now();
     while (!stopRequested) {
+        const bool trickling = sent < pending.size();
+        if (hangUp && session.Finished() && !trickling) return false;
+        if (hangUp && session.Incomplete() && SteadyClock::now() - lastInput >= kStalledMessage) return false;
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 200);
+        const int ready = ::poll(&p, 1, trickling ? MillisecondsUntil(nextByte) : 200);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) throw ToolError(SystemError("poll"));
+        if (trickling && SteadyClock::now() >= nextByte) {
+            WriteAll(fd, Bytes{pending[sent++]});
+            nextByte = SteadyClock::now() + kTrickleGap;
+        }
         if (ready == 0) continue;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
-        WriteAll(fd, session.Receive(buffer, static_cast<size_t>(n)));
+        lastInput = SteadyClock::now();
+        const Bytes out = session.Receive(buffer, static_cast<size_t>(n));
+        if (!session.Trickles()) {
+            WriteAll(fd, out);
+            continue;
+        }
+        if (sent == pending.size()) nextByte = SteadyClock::now();
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(sent));
+        sent = 0;
+        pending.insert(pending.end(), out.begin(), out.end());
     }
     return true;
 }
 
-void ServePty(const MeterConfig &config, const ServeOptions &options) {
+void ServePty(const MeterConfig &config, bool modeE) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
         throw ToolError(SystemError("cannot create a pseudo-terminal"));
@@ -143,8 +121,8 @@ void ServePty(const MeterConfig &config, const ServeOptions &options) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     MeterEngine engine(config);
-    Session session(engine, config, options);
-    ServeFd(master, session);
+    Session session(engine, config, false, modeE);
+    ServeFd(master, session, false); // a finished session stays silent on the line
     ::close(slave);
     ::close(master);
 }
@@ -173,8 +151,8 @@ void ServeTcp(const MeterConfig &config, const ServeOptions &options) {
         if (peer < 0) continue;
         ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         engine.EndAssociation();
-        Session session(engine, config, options);
-        const bool stop = ServeFd(peer, session);
+        Session session(engine, config, options.Wrapper);
+        const bool stop = ServeFd(peer, session, true);
         ::close(peer);
         if (stop) break;
     }
@@ -186,7 +164,7 @@ void ServeTcp(const MeterConfig &config, const ServeOptions &options) {
 void Serve(const MeterConfig &config, const ServeOptions &options) {
     InstallSignals();
     if (options.Pty)
-        ServePty(config, options);
+        ServePty(config, options.ModeE);
     else
         ServeTcp(config, options);
 }

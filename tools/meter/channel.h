@@ -8,13 +8,11 @@
 
 namespace dlmsmeter {
 
-enum class Misbehaviour { None, Silent, Garbage };
-
 struct ServeOptions {
     bool Pty = false;
     int TcpPort = 0; // 0 with Pty false: an ephemeral port
     bool Wrapper = false;
-    Misbehaviour Misbehave = Misbehaviour::None;
+    bool ModeE = false; // pty: the IEC 62056-21 mode E opening before each HDLC link
 };
 
 // Prints the slave device path (pty) or the port number (TCP) on a line of its own on standard

@@ -53,9 +53,10 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
             if (reader.U8() != 0x21) throw ToolError("plain InitiateRequest");
             const Bytes frame = reader.Take(reader.Length());
             const uint32_t counter = dlmstool::FrameCounter(frame);
-            if (lastClientCounter_ && counter <= *lastClientCounter_) throw ToolError("replayed counter");
+            const auto last = lastClientCounters_.find(request.CallingTitle);
+            if (last != lastClientCounters_.end() && counter <= last->second) throw ToolError("replayed counter");
             initiate = dlmstool::Unprotect(frame, request.CallingTitle, config_.Security);
-            lastClientCounter_ = counter;
+            lastClientCounters_[request.CallingTitle] = counter;
             securityControl_ = static_cast<uint8_t>(frame[0] & 0x30);
         } catch (const ToolError &) {
             return Reject(kNoReason,
@@ -69,7 +70,7 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
         return Reject(kNoReason);
     }
     if (initiateRequest.Version < 6) return Reject(kNoReason, BuildConfirmedServiceError(6, 1));
-    const uint32_t conformance = initiateRequest.Conformance & kSupportedConformance;
+    const uint32_t conformance = initiateRequest.Conformance & config_.Conformance;
     if (conformance == 0) return Reject(kNoReason, BuildConfirmedServiceError(6, 2));
     if (initiateRequest.MaxPdu != 0 && initiateRequest.MaxPdu < 64)
         return Reject(kNoReason, BuildConfirmedServiceError(6, 3));
@@ -92,13 +93,14 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
     clientTitle_ = request.CallingTitle;
     const uint16_t clientMax = initiateRequest.MaxPdu == 0 ? 0xFFFF : initiateRequest.MaxPdu;
     clientMaxPdu_ = static_cast<uint16_t>(std::min<unsigned>(clientMax, config_.MaxPdu));
+    conformance_ = conformance;
     associated_ = true;
     authenticated_ = mechanism != kMechanismGmac;
     return BuildAssociationResponse(response);
 }
 
-Bytes MeterEngine::ReplyToChallenge(uint8_t invoke, const Bytes &parameters) {
-    const Bytes refused{kActionResponse, 0x01, invoke, kReadWriteDenied, 0x00};
+ActionResult MeterEngine::ReplyToChallenge(const Bytes &parameters) {
+    const ActionResult refused{kReadWriteDenied, {}};
     if (challengeToClient_.empty() || parameters.size() < 2 || parameters[0] != 0x09) return refused;
     ByteReader reader(parameters, "reply_to_HLS_authentication");
     reader.U8();
@@ -110,10 +112,10 @@ Bytes MeterEngine::ReplyToChallenge(uint8_t invoke, const Bytes &parameters) {
     authenticated_ = true;
     challengeToClient_.clear();
     const Bytes proof = dlmstool::GmacResponse(challengeFromClient_, config_.Security, NextCounter());
-    Bytes response{kActionResponse, 0x01, invoke, kSuccess, 0x01, 0x00, 0x09};
-    AppendLength(response, proof.size());
-    response.insert(response.end(), proof.begin(), proof.end());
-    return response;
+    Bytes value{0x09};
+    AppendLength(value, proof.size());
+    value.insert(value.end(), proof.begin(), proof.end());
+    return {kSuccess, value};
 }
 
 } // namespace dlmsmeter

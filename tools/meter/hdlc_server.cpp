@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "sextant/exception.h"
-
 namespace dlmsmeter {
 namespace {
 
-using sextant::FrameKind;
+using Kind = hdlc::Kind;
 
 constexpr uint8_t kRequestLlc[] = {0xE6, 0xE6, 0x00};
 constexpr uint8_t kResponseLlc[] = {0xE6, 0xE7, 0x00};
@@ -40,8 +38,7 @@ Bytes LinkParameters(unsigned maxInfo, unsigned window) {
 
 HdlcServer::HdlcServer(const dlmstool::ServerAddress &address, int clientAddress, unsigned maxInfo,
                        unsigned window, Application application, LinkEvent linkEvent)
-    : own_{address.Upper, address.Size == 1 ? uint16_t{0} : address.Lower,
-           static_cast<uint32_t>(address.Size)},
+    : own_{address.Upper, address.Size == 1 ? uint16_t{0} : address.Lower, static_cast<uint8_t>(address.Size)},
       clientAddress_(clientAddress), maxInfo_(maxInfo), window_(window), application_(std::move(application)),
       linkEvent_(std::move(linkEvent)) {}
 
@@ -50,12 +47,12 @@ void HdlcServer::Receive(const uint8_t *data, size_t size, Bytes &out) {
     size_t start = 0;
     auto drop = [&](size_t count) { start += count; };
     while (start < input_.size()) {
-        if (input_[start] != sextant::kFlag) {
+        if (input_[start] != hdlc::kFlag) {
             drop(1);
             continue;
         }
         const size_t available = input_.size() - start;
-        if (available >= 2 && input_[start + 1] == sextant::kFlag) {
+        if (available >= 2 && input_[start + 1] == hdlc::kFlag) {
             drop(1); // a closing flag followed by the next opening flag
             continue;
         }
@@ -66,20 +63,19 @@ void HdlcServer::Receive(const uint8_t *data, size_t size, Bytes &out) {
         }
         const size_t total = ((static_cast<size_t>(input_[start + 1]) & 0x07) << 8 | input_[start + 2]) + 2;
         if (available < total) break;
-        try {
-            const sextant::HdlcFrame frame = sextant::ParseFrame(input_.data() + start, total);
+        if (const auto frame = hdlc::Parse(input_.data() + start, total)) {
             drop(total);
-            Frame(frame, out);
-        } catch (const sextant::SextantException &) {
+            Frame(*frame, out);
+        } else {
             drop(1); // damaged: look for the next opening flag
         }
     }
     input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-Bytes HdlcServer::Build(FrameKind kind, Bytes information, bool segmented) {
-    sextant::HdlcFrame frame;
-    frame.Kind = kind;
+Bytes HdlcServer::Build(Kind kind, Bytes information, bool segmented) {
+    hdlc::Frame frame;
+    frame.FrameKind = kind;
     frame.Segmented = segmented;
     frame.Destination = {client_, 0, 1};
     frame.Source = own_;
@@ -87,55 +83,55 @@ Bytes HdlcServer::Build(FrameKind kind, Bytes information, bool segmented) {
     frame.ReceiveSequence = receiveSequence_;
     frame.SendSequence = sendSequence_;
     frame.Information = std::move(information);
-    return sextant::EncodeFrame(frame);
+    return hdlc::Encode(frame);
 }
 
-void HdlcServer::Frame(const sextant::HdlcFrame &frame, Bytes &out) {
+void HdlcServer::Frame(const hdlc::Frame &frame, Bytes &out) {
     if (!(frame.Destination == own_) || frame.Source.Size != 1) return;
     if (clientAddress_ >= 0 && frame.Source.Upper != clientAddress_) return;
     client_ = static_cast<uint8_t>(frame.Source.Upper);
     Bytes reply;
-    switch (frame.Kind) {
-    case FrameKind::SNRM:
+    switch (frame.FrameKind) {
+    case Kind::SNRM:
         connected_ = true;
         sendSequence_ = receiveSequence_ = 0;
         request_.clear();
         response_.clear();
         haveLastSent_ = false;
         linkEvent_();
-        reply = Build(FrameKind::UA, LinkParameters(maxInfo_, window_));
+        reply = Build(Kind::UA, LinkParameters(maxInfo_, window_));
         break;
-    case FrameKind::DISC:
-        reply = Build(connected_ ? FrameKind::UA : FrameKind::DM);
+    case Kind::DISC:
+        reply = Build(connected_ ? Kind::UA : Kind::DM);
         if (connected_) linkEvent_();
         connected_ = false;
         break;
-    case FrameKind::UI:
+    case Kind::UI:
         return;
     default:
         if (!connected_) {
-            reply = Build(FrameKind::DM);
-        } else if (frame.Kind == FrameKind::I) {
+            reply = Build(Kind::DM);
+        } else if (frame.FrameKind == Kind::I) {
             Information(frame, out);
             return;
-        } else if (frame.Kind == FrameKind::RR && responsePosition_ < response_.size() &&
+        } else if (frame.FrameKind == Kind::RR && responsePosition_ < response_.size() &&
                    frame.ReceiveSequence == sendSequence_) {
             SendNextSegment(out);
             return;
-        } else if (frame.Kind == FrameKind::RR && haveLastSent_ &&
+        } else if (frame.FrameKind == Kind::RR && haveLastSent_ &&
                    frame.ReceiveSequence == lastSentSequence_) {
             reply = lastSent_;
         } else {
-            reply = Build(FrameKind::RR);
+            reply = Build(Kind::RR);
         }
     }
     out.insert(out.end(), reply.begin(), reply.end());
 }
 
-void HdlcServer::Information(const sextant::HdlcFrame &frame, Bytes &out) {
+void HdlcServer::Information(const hdlc::Frame &frame, Bytes &out) {
     if (frame.SendSequence != receiveSequence_) {
         // A repeated frame: our answer to it was lost, so send that again.
-        const Bytes reply = haveLastSent_ ? lastSent_ : Build(FrameKind::RR);
+        const Bytes reply = haveLastSent_ ? lastSent_ : Build(Kind::RR);
         out.insert(out.end(), reply.begin(), reply.end());
         return;
     }
@@ -144,7 +140,7 @@ void HdlcServer::Information(const sextant::HdlcFrame &frame, Bytes &out) {
     responsePosition_ = 0;
     request_.insert(request_.end(), frame.Information.begin(), frame.Information.end());
     if (frame.Segmented) {
-        const Bytes reply = Build(FrameKind::RR);
+        const Bytes reply = Build(Kind::RR);
         out.insert(out.end(), reply.begin(), reply.end());
         return;
     }
@@ -154,7 +150,7 @@ void HdlcServer::Information(const sextant::HdlcFrame &frame, Bytes &out) {
         request.erase(request.begin(), request.begin() + 3);
     const Bytes answer = application_(request);
     if (answer.empty()) {
-        const Bytes reply = Build(FrameKind::RR);
+        const Bytes reply = Build(Kind::RR);
         out.insert(out.end(), reply.begin(), reply.end());
         return;
     }
@@ -168,7 +164,7 @@ void HdlcServer::SendNextSegment(Bytes &out) {
     const auto begin = response_.begin() + static_cast<std::ptrdiff_t>(responsePosition_);
     responsePosition_ += take;
     const bool more = responsePosition_ < response_.size();
-    lastSent_ = Build(FrameKind::I, Bytes(begin, begin + static_cast<std::ptrdiff_t>(take)), more);
+    lastSent_ = Build(Kind::I, Bytes(begin, begin + static_cast<std::ptrdiff_t>(take)), more);
     lastSentSequence_ = sendSequence_;
     haveLastSent_ = true;
     sendSequence_ = Next(sendSequence_);

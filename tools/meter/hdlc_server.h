@@ -1,6 +1,6 @@
 // The server (secondary station) side of the HDLC link, driven byte by byte: SNRM/UA with the link
-// parameters, I frames in both directions with segmentation, RR/RNR, DISC/UA or DM. Built on the
-// frame codec of sextant. Each complete request APDU goes to the application; its response APDU
+// parameters, I frames in both directions with segmentation, RR/RNR, DISC/UA or DM, on the meter's
+// own frame codec. Each complete request APDU goes to the application; its response APDU
 // goes back in as many I frames as the information field needs.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "sextant/frame.h"
+#include "tools/meter/hdlc_codec.h"
 #include "tools/common/address.h"
 
 namespace dlmsmeter {
@@ -30,12 +30,12 @@ public:
     bool Connected() const { return connected_; }
 
 private:
-    void Frame(const sextant::HdlcFrame &frame, Bytes &out);
-    void Information(const sextant::HdlcFrame &frame, Bytes &out);
+    void Frame(const hdlc::Frame &frame, Bytes &out);
+    void Information(const hdlc::Frame &frame, Bytes &out);
     void SendNextSegment(Bytes &out);
-    Bytes Build(sextant::FrameKind kind, Bytes information = {}, bool segmented = false);
+    Bytes Build(hdlc::Kind kind, Bytes information = {}, bool segmented = false);
 
-    sextant::HdlcAddress own_;
+    hdlc::Address own_;
     int clientAddress_;
     unsigned maxInfo_, window_;
     Application application_;

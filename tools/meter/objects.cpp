@@ -1,101 +1,111 @@
 #include "tools/meter/objects.h"
 
+#include <algorithm>
+
 #include "tools/common/apdu_bytes.h"
+#include "tools/meter/data_value.h"
+#include "tools/meter/profile.h"
 
 namespace dlmsmeter {
 namespace {
 
-using dlmstool::Append16;
-using dlmstool::Append32;
-using dlmstool::AppendLength;
+// Units of the registers (the standard's unit codes).
+constexpr uint8_t kWattHour = 30, kVarHour = 32, kWatt = 27, kVolt = 35, kAmpere = 33;
 
-constexpr uint8_t kOctetString = 0x09, kDoubleLongUnsigned = 0x06, kStructure = 0x02, kArray = 0x01;
-constexpr uint8_t kInteger = 0x0F, kEnum = 0x16;
-constexpr uint8_t kUnitWattHour = 30;
-constexpr std::time_t kProfileStart = 1767225600; // 2026-01-01 00:00:00 UTC
-constexpr std::time_t kProfilePeriod = 900;       // one row per quarter of an hour
+// A register that only reads: its logical name, value encoding, scaler and unit.
+struct FixedRegister {
+    LogicalName Name;
+    Bytes Value;
+    int8_t Scaler;
+    uint8_t Unit;
+};
+const FixedRegister kFixedRegisters[] = {
+    {{1, 0, 3, 8, 0, 255}, DoubleLongUnsigned(456789), 0, kVarHour},     // reactive energy imported
+    {{1, 0, 1, 7, 0, 255}, {kDoubleLong, 0x00, 0x00, 0x05, 0xDC}, 0, kWatt}, // 1500 W
+    {{1, 0, 32, 7, 0, 255}, LongUnsigned(2301), -1, kVolt},              // 230.1 V
+    {{1, 0, 31, 7, 0, 255}, LongUnsigned(512), -2, kAmpere},             // 5.12 A
+};
 
 struct Known {
     LogicalName Name;
     uint16_t ClassId;
+    uint8_t Version;
+    uint8_t Attributes, Methods; // counts, for the object list
 };
-constexpr Known kObjects[] = {
-    {kClockName, 8}, {kRegisterName, 3}, {kProfileName, 7}, {kAssociationName, kAssociationClass}};
 
-Bytes OctetString(const uint8_t *data, size_t size) {
-    Bytes out{kOctetString};
-    AppendLength(out, size);
-    out.insert(out.end(), data, data + size);
-    return out;
+std::vector<Known> KnownObjects() {
+    std::vector<Known> objects = {{kClockName, 8, 0, 9, 6},
+                                  {kRegisterName, 3, 0, 3, 1},
+                                  {kProfileName, 7, 1, 8, 2},
+                                  {kScratchName, 1, 0, 2, 1},
+                                  {kAssociationName, kAssociationClass, 1, 9, 4}};
+    for (const FixedRegister &r : kFixedRegisters)
+        objects.push_back({r.Name, 3, 0, 3, 1});
+    return objects;
 }
 
-Bytes DoubleLongUnsigned(uint32_t value) {
-    Bytes out{kDoubleLongUnsigned};
-    Append32(out, value);
-    return out;
+const std::vector<Known> &Objects() {
+    static const std::vector<Known> objects = KnownObjects();
+    return objects;
 }
 
-// A row of the profile in UTC with the deviation "not specified", as meters store interval ends.
-Bytes ProfileDateTime(std::time_t moment) {
-    std::tm t{};
-    gmtime_r(&moment, &t);
-    Bytes out;
-    Append16(out, static_cast<uint16_t>(t.tm_year + 1900));
-    out.insert(out.end(),
-               {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
-                static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
-                static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00, 0x80, 0x00, 0x00});
-    return out;
+Bytes ScalerUnit(int8_t scaler, uint8_t unit) {
+    return {kStructure, 2, kInteger, static_cast<uint8_t>(scaler), kEnum, unit};
+}
+
+// Access rights as the object list gives them: every attribute readable (attribute 2 also writable
+// where the model takes a value), every method allowed.
+Bytes AccessRights(const Known &object) {
+    const bool writable = object.Name == kClockName || object.Name == kRegisterName || object.Name == kScratchName;
+    std::vector<Bytes> attributes, methods;
+    for (uint8_t id = 1; id <= object.Attributes; ++id)
+        attributes.push_back(Compound(kStructure, {{kInteger, id}, {kEnum, uint8_t(writable && id == 2 ? 3 : 1)},
+                                                   {kNullData}}));
+    for (uint8_t id = 1; id <= object.Methods; ++id)
+        methods.push_back(Compound(kStructure, {{kInteger, id}, {kEnum, 1}}));
+    return Compound(kStructure, {Compound(kArray, attributes), Compound(kArray, methods)});
+}
+
+Bytes ObjectList() {
+    std::vector<Bytes> entries;
+    for (const Known &object : Objects())
+        entries.push_back(Compound(kStructure, {LongUnsigned(object.ClassId), Unsigned(object.Version),
+                                                OctetString(object.Name.data(), object.Name.size()),
+                                                AccessRights(object)}));
+    return Compound(kArray, entries);
 }
 
 } // namespace
 
-Bytes DateTime(std::time_t moment) {
-    std::tm t{};
-    localtime_r(&moment, &t);
-    const int deviation = static_cast<int>(t.tm_gmtoff / 60);
-    Bytes out;
-    Append16(out, static_cast<uint16_t>(t.tm_year + 1900));
-    out.insert(out.end(),
-               {static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
-                static_cast<uint8_t>(t.tm_wday == 0 ? 7 : t.tm_wday), static_cast<uint8_t>(t.tm_hour),
-                static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 0x00});
-    Append16(out, static_cast<uint16_t>(static_cast<int16_t>(deviation)));
-    out.push_back(t.tm_isdst > 0 ? 0x80 : 0x00);
-    return out;
-}
-
-ObjectModel::ObjectModel(unsigned profileEntries, Clock clock) : clock_(std::move(clock)) {
-    profile_ = {kArray};
-    AppendLength(profile_, profileEntries);
-    for (unsigned row = 0; row < profileEntries; ++row) {
-        const Bytes stamp = ProfileDateTime(kProfileStart + static_cast<std::time_t>(row) * kProfilePeriod);
-        profile_.insert(profile_.end(), {kStructure, 2});
-        const Bytes time = OctetString(stamp.data(), stamp.size());
-        profile_.insert(profile_.end(), time.begin(), time.end());
-        const Bytes value = DoubleLongUnsigned(1000 + row * 25);
-        profile_.insert(profile_.end(), value.begin(), value.end());
-    }
-}
+ObjectModel::ObjectModel(unsigned profileEntries, Clock clock, DeviationSign sign)
+    : clock_(std::move(clock)), sign_(sign), scratch_(OctetString(nullptr, 0)), profileEntries_(profileEntries),
+      profile_(ProfileBuffer(profileEntries, nullptr, sign).Data) {}
 
 uint8_t ObjectModel::Locate(uint16_t classId, const LogicalName &name) const {
-    for (const Known &known : kObjects)
+    for (const Known &known : Objects())
         if (known.Name == name) return known.ClassId == classId ? kSuccess : kObjectClassInconsistent;
     return kObjectUndefined;
 }
 
-GetResult ObjectModel::Get(uint16_t classId, const LogicalName &name, uint8_t attribute) const {
+GetResult ObjectModel::Get(uint16_t classId, const LogicalName &name, uint8_t attribute,
+                           const Selection *selection) const {
     if (const uint8_t code = Locate(classId, name); code != kSuccess) return {code, {}};
+    if (selection && !(name == kProfileName && attribute == 2)) return {kReadWriteDenied, {}};
     if (attribute == 1) return {kSuccess, OctetString(name.data(), name.size())};
-    if (name == kClockName && attribute == 2) {
-        const Bytes now = DateTime(clock_() + clockOffset_);
-        return {kSuccess, OctetString(now.data(), now.size())};
-    }
+    if (name == kClockName && attribute == 2) return {kSuccess, OctetString(LocalDateTime(clock_() + clockOffset_, sign_))};
     if (name == kRegisterName && attribute == 2) return {kSuccess, DoubleLongUnsigned(energy_)};
-    if (name == kRegisterName && attribute == 3)
-        return {kSuccess, {kStructure, 2, kInteger, 0x00, kEnum, kUnitWattHour}};
-    if (name == kProfileName && attribute == 2) return {kSuccess, profile_};
+    if (name == kRegisterName && attribute == 3) return {kSuccess, ScalerUnit(0, kWattHour)};
+    for (const FixedRegister &r : kFixedRegisters) {
+        if (r.Name == name && attribute == 2) return {kSuccess, r.Value};
+        if (r.Name == name && attribute == 3) return {kSuccess, ScalerUnit(r.Scaler, r.Unit)};
+    }
+    if (name == kProfileName && attribute == 2)
+        return selection ? ProfileBuffer(profileEntries_, selection, sign_) : GetResult{kSuccess, profile_};
+    if (name == kProfileName && attribute == 3) return {kSuccess, ProfileCaptureObjects()};
     if (name == kProfileName && attribute == 4) return {kSuccess, DoubleLongUnsigned(kProfilePeriod)};
+    if (name == kProfileName && (attribute == 7 || attribute == 8)) return {kSuccess, DoubleLongUnsigned(profileEntries_)};
+    if (name == kScratchName && attribute == 2) return {kSuccess, scratch_};
+    if (name == kAssociationName && attribute == 2) return {kSuccess, ObjectList()};
     return {kReadWriteDenied, {}};
 }
 
@@ -104,6 +114,11 @@ uint8_t ObjectModel::Set(uint16_t classId, const LogicalName &name, uint8_t attr
     if (name == kRegisterName && attribute == 2) {
         if (data.size() != 5 || data[0] != kDoubleLongUnsigned) return kTypeUnmatched;
         energy_ = static_cast<uint32_t>(data[1]) << 24 | data[2] << 16 | data[3] << 8 | data[4];
+        return kSuccess;
+    }
+    if (name == kScratchName && attribute == 2) {
+        if (data.size() > kScratchLimit || !IsOneDataValue(data)) return kTypeUnmatched;
+        scratch_ = data;
         return kSuccess;
     }
     if (name == kClockName && attribute == 2) {
@@ -124,13 +139,17 @@ uint8_t ObjectModel::Set(uint16_t classId, const LogicalName &name, uint8_t attr
     return kReadWriteDenied;
 }
 
-uint8_t ObjectModel::Action(uint16_t classId, const LogicalName &name, uint8_t method, const Bytes &) {
-    if (const uint8_t code = Locate(classId, name); code != kSuccess) return code;
+ActionResult ObjectModel::Action(uint16_t classId, const LogicalName &name, uint8_t method, const Bytes &parameters) {
+    if (const uint8_t code = Locate(classId, name); code != kSuccess) return {code, {}};
     if (name == kRegisterName && method == 1) {
         energy_ = 0;
-        return kSuccess;
+        return {kSuccess, {}};
     }
-    return kReadWriteDenied;
+    if (name == kScratchName && method == 1) { // takes the parameters as the value and returns it
+        if (const uint8_t code = Set(classId, name, 2, parameters); code != kSuccess) return {code, {}};
+        return {kSuccess, scratch_};
+    }
+    return {kReadWriteDenied, {}};
 }
 
 } // namespace dlmsmeter

@@ -78,7 +78,8 @@ def main():
     print(f"Python {sys.version.split()[0]}, {os.cpu_count()} CPUs, {args.rounds} rounds of {args.calls} calls")
     print(f"parley (ctypes, bare)   {base:8.1f} us per call (median)")
     print(f"Client.get              {full:8.1f} us per call (median)")
-    print(f"added by the Python layer: {full - base:.1f} us (rounds: {differences[0]:.1f} to {differences[-1]:.1f});"
+    print(f"added by the Python layer: {full - base:.1f} us (median of the rounds' differences"
+          f" {statistics.median(differences):.1f}, from {differences[0]:.1f} to {differences[-1]:.1f});"
           f" limit {LIMIT_US:.0f} us: {'within' if full - base <= LIMIT_US else 'EXCEEDED'}")
     return 0
 

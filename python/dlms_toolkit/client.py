@@ -157,7 +157,7 @@ def _callable(function: Any, what: str) -> None:
         raise TypeError(f"{what} must be a callable")
 
 
-@functools.lru_cache(maxsize=512)
+@functools.lru_cache(maxsize=512, typed=True)
 def _cached_item(code: Any, class_id: int, member: int) -> _parley.Item:
     return _parley.Item(integer(class_id, "class id", 0, 0xFFFF), (ctypes.c_uint8 * 6)(*obis_bytes(code)),
                         integer(member, "attribute or method id", 0, 0xFF))
@@ -313,7 +313,12 @@ class Client:
         """Copies the settings into the C record; returns what must live until ParleyCreate copied it."""
         keep: List[Any] = []
         record.ClientAddress = _int32(s.client_address, "client_address")
-        upper, lower = (s.server, 0) if isinstance(s.server, int) else tuple(s.server)
+        if isinstance(s.server, int):
+            upper, lower = s.server, 0
+        elif isinstance(s.server, tuple) and len(s.server) == 2:
+            upper, lower = s.server
+        else:
+            raise TypeError(f"server is the upper address or (upper, lower), not {s.server!r}")
         record.ServerUpperAddress = _int32(upper, "server upper address")
         record.ServerLowerAddress = _int32(lower, "server lower address")
         record.ServerAddressSize = _int32(s.server_address_size, "server_address_size")

@@ -223,6 +223,8 @@ class Arguments(unittest.TestCase):
             (ValueError, lambda: Client.tcp("127.0.0.1", 4059, client_address=1 << 31)),
             (TypeError, lambda: Client.tcp("127.0.0.1", 4059, no_such_setting=1)),
             (TypeError, lambda: Client(b"", b"")),
+            (TypeError, lambda: Client.tcp("127.0.0.1", 4059, server=(1,))),
+            (TypeError, lambda: Client.tcp("127.0.0.1", 4059).get(CLOCK, True, 2)),
             (ArgumentError, lambda: Client.tcp("127.0.0.1", 4059, client_address=200)),  # parley refuses it
         ]
         for kind, call in cases:

@@ -489,6 +489,7 @@ class Client:
     def open(self) -> None:
         """Opens the line, connects the link and opens the association (AARQ/AARE, with HLS-GMAC the
         challenge). After a failure the client is closed and may be opened again."""
+        self._pending = b""
         self._call(self._lib.ParleyOpen)
         self._open = True
 

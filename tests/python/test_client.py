@@ -10,7 +10,7 @@ import time
 import unittest
 
 from dlms_toolkit import (AccessRefused, ArgumentError, AssociationRefused, Client, DlmsDateTime,
-                          DoubleLongUnsigned, Entries, Integer, Range, SessionError, TransportError)
+                          DoubleLongUnsigned, Entries, Integer, Range, SecurityError, SessionError, TransportError)
 
 from meter_process import AK, EK, SECURITY, MeterProcess, require_meter
 
@@ -167,6 +167,33 @@ class HostCallables(unittest.TestCase):
             client.open()
         self.assertIsInstance(caught.exception.__cause__, OSError)
         client.close()
+
+
+class CounterCallables(unittest.TestCase):
+    def test_the_hosts_counter_source_gives_every_counter_sent(self):
+        given = []
+
+        def counter(title):
+            given.append(title)
+            return 1000 + len(given)
+        settings = dict(wrapper=True, ciphered=True, auth="hls-gmac", system_title=TITLE, ek=EK, ak=AK)
+        with MeterProcess("--tcp", "0", "--wrapper", "--ciphered", "--auth", "hls-gmac", *SECURITY) as meter:
+            with Client.tcp("127.0.0.1", meter.port, counter=counter, **settings) as client:
+                client.get(CLOCK, 8, 2)
+                used = len(given)
+                client.get(CLOCK, 8, 2)
+                self.assertEqual(len(given), used + 1)  # one counter per ciphered request
+            self.assertGreaterEqual(used, 3)  # the ciphered InitiateRequest, the f(StoC), the first Get
+            self.assertEqual(set(given), {bytes.fromhex(TITLE)})
+
+            def broken(title):
+                raise OSError("counter store unreachable")
+            client = Client.tcp("127.0.0.1", meter.port, counter=broken, **settings)
+            with self.assertRaises(SecurityError) as caught:
+                client.open()
+            self.assertEqual(caught.exception.detail, SecurityError.COUNTER_STORE)
+            self.assertIsInstance(caught.exception.__cause__, OSError)
+            client.close()
 
 
 class SilentMeter(unittest.TestCase):

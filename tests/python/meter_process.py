@@ -31,6 +31,7 @@ class MeterProcess:
     def __init__(self, *options, env=None):
         self.options = list(options)
         self.env = dict(os.environ, **(env or {}))
+        self.env.pop("LD_PRELOAD", None)  # the meter is a program of its own, a sanitized one with its runtime
 
     def __enter__(self):
         self.process = subprocess.Popen([METER, *self.options], stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -23,7 +23,7 @@ from . import _parley
 from ._args import BytesOrHex, byte_string, integer, milliseconds
 from .cosem import (CaptureObject, Obis, Profile, Quantity, capture_objects, columns_selected, obis_bytes,
                     scaled_quantity)
-from .errors import SESSION_ERRORS, AccessRefused, DlmsError, SecurityError, SessionError, TransportError
+from .errors import SESSION_ERRORS, AccessRefused, DlmsError, SessionError
 from .values import DlmsDateTime, from_xml, to_xml
 
 __all__ = ["Client", "SessionSettings", "Range", "Entries", "RawSelection", "Selection", "TraceEvent",

@@ -2,7 +2,7 @@
 from __future__ import annotations
 
 import re
-from typing import Any, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, List, NamedTuple, Sequence, Tuple, Union
 
 __all__ = ["Obis", "obis_bytes", "obis_text", "UNITS", "unit_name", "Quantity", "CaptureObject", "Profile",
            "scaled_quantity", "capture_objects"]

@@ -42,7 +42,7 @@ from __future__ import annotations
 import datetime as _dt
 import re
 import struct
-from typing import Any, Dict, Iterator, List, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
 
 __all__ = ["Integer", "Long", "DoubleLong", "Long64", "Unsigned", "LongUnsigned", "DoubleLongUnsigned",
            "Long64Unsigned", "Enum", "Bcd", "Float32", "Float64", "FloatingPoint", "VisibleString",

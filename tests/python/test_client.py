@@ -16,7 +16,17 @@ from meter_process import AK, EK, SECURITY, MeterProcess, require_meter
 
 CLOCK, REGISTER, PROFILE = "0.0.1.0.0.255", "1.0.1.8.0.255", "1.0.99.1.0.255"
 TITLE = "4D4D4D0000BC614E"
-PROFILE_START = datetime.datetime(2026, 1, 1)  # the meter's first row, UTC, deviation not specified
+PROFILE_START = datetime.datetime(2026, 1, 1)
+GET_LOGICAL_NAME = """<GetRequest>
+  <GetRequestNormal>
+    <InvokeIdAndPriority Value="C1" />
+    <AttributeDescriptor>
+      <ClassId Value="0008" />
+      <InstanceId Value="0000010000FF" />
+      <AttributeId Value="01" />
+    </AttributeDescriptor>
+  </GetRequestNormal>
+</GetRequest>"""  # the meter's first row, UTC, deviation not specified
 
 
 def setUpModule():
@@ -72,6 +82,9 @@ class Sessions(unittest.TestCase):
                         self.assertEqual(refused.exception.result_name, "object-undefined")
                         self.assertEqual(client.get_xml("0-0:1.0.0.255", 8, 1),
                                          '<Data>\r\n  <OctetString Value="0000010000FF" />\r\n</Data>')
+                        response = client.exchange_xml(GET_LOGICAL_NAME)
+                        self.assertIn("<GetResponseNormal>", response)
+                        self.assertIn('<OctetString Value="0000010000FF" />', response)
 
     def test_a_wrong_password_is_refused_as_an_association(self):
         with MeterProcess("--tcp", "0", "--wrapper", "--auth", "low", "--password", "12345678") as meter:

@@ -226,6 +226,23 @@ class SilentMeter(unittest.TestCase):
                     client.close()
 
 
+    def test_lines_that_cannot_be_opened(self):
+        for client in [Client.serial(os.devnull), Client.serial("/nonexistent/tty"),
+                       Client.tcp("127.0.0.1", free_port())]:
+            with self.subTest(client=client):
+                with self.assertRaises(TransportError) as caught:
+                    client.open()
+                self.assertEqual(caught.exception.detail, TransportError.OPEN)
+                client.close()
+
+
+def free_port():
+    """A loopback port that nothing listens on (bound, then let go)."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 class Threads(unittest.TestCase):
     def test_clients_in_threads_each_with_its_meter(self):
         failures, readings = [], {}

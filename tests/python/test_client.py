@@ -129,6 +129,17 @@ class MeterFeatures(unittest.TestCase):
         self.assertEqual(clock.to_datetime().utcoffset(), datetime.timedelta(hours=1))
         self.assertTrue(near_now(clock.to_datetime()), clock)
 
+    def test_the_clock_set_from_a_datetime(self):
+        zone = datetime.timezone(datetime.timedelta(hours=1))
+        wanted = datetime.datetime(2027, 3, 1, 12, 0, tzinfo=zone)
+        try:
+            self.client.set(CLOCK, 8, 2, wanted)
+            read = self.client.get(CLOCK, 8, 2).to_datetime()
+            self.assertTrue(wanted <= read < wanted + datetime.timedelta(minutes=5), read)
+        finally:
+            self.client.set(CLOCK, 8, 2, datetime.datetime.now(zone))
+        self.assertTrue(near_now(self.client.get(CLOCK, 8, 2).to_datetime()))
+
     def test_a_profile_by_range_with_its_columns(self):
         start = PROFILE_START + datetime.timedelta(hours=1)
         profile = self.client.read_profile(PROFILE, selection=Range(start, start + datetime.timedelta(hours=1)))

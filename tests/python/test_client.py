@@ -10,7 +10,8 @@ import time
 import unittest
 
 from dlms_toolkit import (AccessRefused, ArgumentError, AssociationRefused, Client, DlmsDateTime,
-                          DoubleLongUnsigned, Entries, Integer, Range, SecurityError, SessionError, TransportError)
+                          DoubleLongUnsigned, Entries, Integer, LongUnsigned, Range, RawSelection, SecurityError,
+                          SessionError, TransportError)
 
 from meter_process import AK, EK, SECURITY, MeterProcess, require_meter
 
@@ -157,6 +158,9 @@ class MeterFeatures(unittest.TestCase):
         profile = self.client.read_profile(PROFILE, selection=Entries(3, 4, 2, 2))
         self.assertEqual([c.obis for c in profile.columns], [REGISTER])
         self.assertEqual(profile.rows, [(1050,), (1075,)])
+        # The same selector with its parameters written out.
+        raw = RawSelection(2, (DoubleLongUnsigned(3), DoubleLongUnsigned(4), LongUnsigned(2), LongUnsigned(2)))
+        self.assertEqual(self.client.get(PROFILE, 7, 2, selection=raw), [(1050,), (1075,)])
 
     def test_a_list_in_one_request_with_a_refused_item(self):
         values = self.client.get_many([(CLOCK, 8, 1), (REGISTER, 3, 3), ("1.0.32.7.0.255", 3, 3)])

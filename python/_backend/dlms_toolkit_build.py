@@ -14,7 +14,7 @@ import re
 import tarfile
 import zipfile
 from pathlib import Path
-from typing import Iterator, List, Optional, Tuple
+from typing import Any, Dict, Iterator, List, Optional, Tuple
 
 NAME = "dlms_toolkit"
 SUMMARY = "Python access (ctypes) to the DLMS/COSEM client toolkit: tessera, ferrule, sextant, parley"
@@ -89,20 +89,20 @@ def write_metadata(metadata_directory: str) -> str:
     return dist_info()
 
 
-def build_wheel(wheel_directory: str, config_settings: Optional[dict] = None,
+def build_wheel(wheel_directory: str, config_settings: Optional[Dict[str, Any]] = None,
                 metadata_directory: Optional[str] = None) -> str:
     """The wheel: the package's files and its metadata."""
     return write_wheel(wheel_directory, [(name, path.read_bytes()) for name, path in package_files()])
 
 
-def build_editable(wheel_directory: str, config_settings: Optional[dict] = None,
+def build_editable(wheel_directory: str, config_settings: Optional[Dict[str, Any]] = None,
                    metadata_directory: Optional[str] = None) -> str:
     """The editable wheel: a .pth file that puts this folder (``python/``) on ``sys.path``, so the
     installed package is the checkout's and finds the checkout's libraries."""
     return write_wheel(wheel_directory, [(f"__editable__.{NAME}.pth", f"{ROOT}\n".encode())])
 
 
-def build_sdist(sdist_directory: str, config_settings: Optional[dict] = None) -> str:
+def build_sdist(sdist_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
     """The source distribution: PKG-INFO, pyproject.toml, the backend and the package."""
     base = f"{NAME}-{version()}"
     files = [("pyproject.toml", ROOT / "pyproject.toml"), ("_backend/dlms_toolkit_build.py", Path(__file__))]
@@ -117,21 +117,21 @@ def build_sdist(sdist_directory: str, config_settings: Optional[dict] = None) ->
     return file_name
 
 
-def prepare_metadata_for_build_wheel(metadata_directory: str, config_settings: Optional[dict] = None) -> str:
+def prepare_metadata_for_build_wheel(metadata_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
     return write_metadata(metadata_directory)
 
 
-def prepare_metadata_for_build_editable(metadata_directory: str, config_settings: Optional[dict] = None) -> str:
+def prepare_metadata_for_build_editable(metadata_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
     return write_metadata(metadata_directory)
 
 
-def get_requires_for_build_wheel(config_settings: Optional[dict] = None) -> List[str]:
+def get_requires_for_build_wheel(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
     return []
 
 
-def get_requires_for_build_editable(config_settings: Optional[dict] = None) -> List[str]:
+def get_requires_for_build_editable(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
     return []
 
 
-def get_requires_for_build_sdist(config_settings: Optional[dict] = None) -> List[str]:
+def get_requires_for_build_sdist(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
     return []

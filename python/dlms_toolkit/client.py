@@ -17,7 +17,7 @@ import datetime as _dt
 import functools
 import os
 import threading
-from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _parley
 from ._args import BytesOrHex, byte_string, integer, milliseconds
@@ -31,6 +31,9 @@ __all__ = ["Client", "SessionSettings", "Range", "Entries", "RawSelection", "Sel
 
 #: one attribute or method: (OBIS code, class id, attribute or method id)
 Item = Tuple[Obis, int, int]
+SendCallable = Callable[[bytes], None]
+ReceiveCallable = Callable[[float], Optional[bytes]]
+_Read = TypeVar("_Read")
 
 _AUTH = {"none": 0, "low": 1, "hls-gmac": 2}
 _TRACE_KINDS = ("frame-out", "frame-in", "apdu-out", "apdu-in")
@@ -233,8 +236,8 @@ def _profile_rows(columns: Sequence[CaptureObject], buffer: Any) -> List[Tuple[A
     return rows
 
 
-def _text(raw: Optional[bytes]) -> Optional[str]:
-    return None if raw is None else raw.decode("latin-1")
+def _text(raw: Optional[bytes]) -> str:
+    return "" if raw is None else raw.decode("latin-1")
 
 
 class Client:
@@ -253,8 +256,10 @@ class Client:
     SecurityError raised (or raised itself after the call, for ``trace`` and ``progress``).
     """
 
-    def __init__(self, send: Callable[[bytes], None], receive: Callable[[float], Optional[bytes]], *,
-                 wrapper: bool = False, **settings: Any) -> None:
+    _host: Optional[Tuple[SendCallable, ReceiveCallable]]
+
+    def __init__(self, send: SendCallable, receive: ReceiveCallable, *, wrapper: bool = False,
+                 **settings: Any) -> None:
         if not callable(send) or not callable(receive):
             raise TypeError("send and receive must be callables")
         self._host = (send, receive)
@@ -380,7 +385,8 @@ class Client:
 
     def _send(self, context: Any, data: Any, count: int) -> int:
         try:
-            self._host[0](ctypes.string_at(data, count))  # type: ignore[index]
+            assert self._host is not None
+            self._host[0](ctypes.string_at(data, count))
             return 0
         except BaseException as error:  # noqa: B902 - raised again once parley returns
             self._keep_failure(error)
@@ -390,12 +396,13 @@ class Client:
         try:
             data = self._pending
             if not data:
-                data = self._host[1](timeout_ms / 1000.0)  # type: ignore[index]
-                if data is None:
+                assert self._host is not None
+                received = self._host[1](timeout_ms / 1000.0)
+                if received is None:
                     return -1
-                if not isinstance(data, (bytes, bytearray, memoryview)):
-                    raise TypeError(f"receive() must return bytes or None, not {type(data).__name__}")
-                data = bytes(data)
+                if not isinstance(received, (bytes, bytearray, memoryview)):
+                    raise TypeError(f"receive() must return bytes or None, not {type(received).__name__}")
+                data = bytes(received)
             count = min(len(data), capacity)
             ctypes.memmove(buffer, data, count)
             self._pending = data[count:]
@@ -459,6 +466,9 @@ class Client:
             raise error from failure
         raise error
 
+    def _first_value(self, reply: ctypes.c_void_p) -> Any:
+        return self._read_value(reply, 0)
+
     def _read_value(self, reply: ctypes.c_void_p, index: int) -> Any:
         text = self._lib.ParleyReplyValue(reply, index)
         return None if text is None else from_xml(text.decode("latin-1"))
@@ -472,7 +482,7 @@ class Client:
             function(self._session, *args, ctypes.byref(result))
             self._raise(result)
 
-    def _ask(self, function: Any, *args: Any, read: Callable[[ctypes.c_void_p], Any]) -> Any:
+    def _ask(self, function: Any, *args: Any, read: Callable[[ctypes.c_void_p], _Read]) -> _Read:
         """Runs a call that hands out a reply; ``read`` takes what is needed from it."""
         if not self._session.value:
             raise SessionError("the client is closed")
@@ -500,8 +510,9 @@ class Client:
         item = _item(obis, class_id, attribute)
         keep: List[Any] = []
         record = _selection(selection, keep)
-        value = self._ask(self._lib.ParleyGet, ctypes.byref(item), None if record is None else ctypes.byref(record),
-                          read=lambda reply: self._read_value(reply, 0))
+        value: Any = self._ask(self._lib.ParleyGet, ctypes.byref(item),
+                               None if record is None else ctypes.byref(record),
+                               read=self._first_value)
         return _value_for(class_id, attribute, value)
 
     def get_xml(self, obis: Obis, class_id: int, attribute: int, *, selection: Optional[Selection] = None) -> str:
@@ -517,7 +528,7 @@ class Client:
         attribute) or (obis, class id, attribute, selection). Returns the values in order. When the
         meter refuses any, AccessRefused names the first refused result and carries every item's
         result name (``results``) and the values read (``values``, None where refused)."""
-        entries = [tuple(entry) for entry in items]
+        entries: List[Tuple[Any, ...]] = [tuple(entry) for entry in items]
         if not entries:
             return []
         count = len(entries)
@@ -549,7 +560,9 @@ class Client:
         parameters as a Python value, None when the meter returned none."""
         item = _item(obis, class_id, method)
         text = None if argument is None else to_xml(argument).encode("ascii")
-        return self._ask(self._lib.ParleyAction, ctypes.byref(item), text, read=lambda reply: self._read_value(reply, 0))
+        returned: Any = self._ask(self._lib.ParleyAction, ctypes.byref(item), text,
+                                  read=self._first_value)
+        return returned
 
     def exchange_xml(self, request_xml: str) -> str:
         """Sends any xDLMS request given as the converter's XML (ciphered when the session is) and
@@ -605,7 +618,7 @@ class Client:
     @staticmethod
     def version() -> str:
         """parley's version text, for example "parley 0.1.0"."""
-        return _parley.api().ParleyVersion().decode("ascii")
+        return str(_parley.api().ParleyVersion().decode("ascii"))
 
     def __enter__(self) -> "Client":
         try:

@@ -8,7 +8,7 @@ ValueError).
 """
 from __future__ import annotations
 
-from typing import List, Optional, Sequence
+from typing import Dict, List, Optional, Sequence, Tuple, Type
 
 __all__ = ["DlmsError", "LibraryNotFoundError", "ConversionError", "CipherError", "HdlcError", "SessionError",
            "ArgumentError", "TransportError", "LinkError", "AssociationRefused", "AccessRefused", "SecurityError",
@@ -168,5 +168,6 @@ class LimitError(SessionError):
 
 
 #: the exception type of each parley result code
-SESSION_ERRORS = {cls.code: cls for cls in (ArgumentError, TransportError, LinkError, AssociationRefused,
-                                            AccessRefused, SecurityError, ProtocolError, LimitError)}
+_CATEGORIES: Tuple[Type[SessionError], ...] = (ArgumentError, TransportError, LinkError, AssociationRefused,
+                                                AccessRefused, SecurityError, ProtocolError, LimitError)
+SESSION_ERRORS: Dict[int, Type[SessionError]] = {cls.code: cls for cls in _CATEGORIES}

@@ -15,7 +15,7 @@ from __future__ import annotations
 
 import ctypes
 import functools
-from typing import Optional, Union
+from typing import Any, List, Optional, Union
 
 from . import _library
 from ._args import BytesOrHex, byte_string, integer
@@ -41,7 +41,7 @@ class _Result(ctypes.Structure):
 def _api() -> ctypes.CDLL:
     lib = _library.load("ferrule")
     u8p, u32p, res = ctypes.c_char_p, ctypes.POINTER(ctypes.c_uint32), ctypes.POINTER(_Result)
-    common = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p, u32p, res]
+    common: List[Any] = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p, u32p, res]
     lib.Cipher0.argtypes = common + [ctypes.c_uint32]
     lib.Cipher0.restype = None
     lib.Cipher.argtypes = common
@@ -132,4 +132,4 @@ def wrap_key(key: Key, kek: Key) -> bytes:
 
 def version() -> str:
     """The library's version text, for example "ferrule 0.1.0"."""
-    return _api().FerruleVersion().decode("ascii")
+    return str(_api().FerruleVersion().decode("ascii"))

@@ -250,4 +250,4 @@ class HdlcLink:
     @staticmethod
     def version() -> str:
         """The library's version text, for example "sextant 0.1.0"."""
-        return _api().HDLCVersion().decode("ascii")
+        return str(_api().HDLCVersion().decode("ascii"))

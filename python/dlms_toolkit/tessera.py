@@ -96,4 +96,4 @@ def pdu_to_xml(data: BytesOrHex) -> str:
 
 def version() -> str:
     """The library's version text, for example "tessera 0.1.0"."""
-    return _api().TesseraVersion().decode("ascii")
+    return str(_api().TesseraVersion().decode("ascii"))

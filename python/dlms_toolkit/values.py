@@ -42,7 +42,7 @@ from __future__ import annotations
 import datetime as _dt
 import re
 import struct
-from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
+from typing import Any, Dict, Iterator, List, Optional, Tuple, Type, Union
 
 __all__ = ["Integer", "Long", "DoubleLong", "Long64", "Unsigned", "LongUnsigned", "DoubleLongUnsigned",
            "Long64Unsigned", "Enum", "Bcd", "Float32", "Float64", "FloatingPoint", "VisibleString",
@@ -255,7 +255,7 @@ class BitString:
         return hash(("BitString", self._bits))
 
 
-class CompactArray(list):
+class CompactArray(List[Any]):
     """The values of a compact array, as a list (the items of the array its description announces);
     written back as a plain array."""
 
@@ -297,6 +297,7 @@ class _CosemClockValue:
     _layout: Tuple[Tuple[str, int, int], ...] = ()
     _codec = struct.Struct("")
     _unspecified: Tuple[Tuple[str, int], ...] = ()
+    typed: bool
     __slots__ = ("typed",)
 
     def __init_subclass__(cls, **kwargs: Any) -> None:
@@ -472,11 +473,11 @@ class DlmsDateTime(_CosemClockValue):
 _TOKEN = re.compile(r'<(/?)([A-Za-z_][A-Za-z0-9_]*)(?: (Value|Qty)="([^"]*)")? ?(/?)>')
 _Token = Tuple[str, str, str, str, str]
 
-_INTS: Dict[str, type] = {cls.tag: cls for cls in (Integer, Long, DoubleLong, Long64, Unsigned, LongUnsigned,
+_INTS: Dict[str, Type[TypedInt]] = {cls.tag: cls for cls in (Integer, Long, DoubleLong, Long64, Unsigned, LongUnsigned,
                                                    DoubleLongUnsigned, Long64Unsigned, Enum, Bcd)}
-_FLOATS: Dict[str, type] = {cls.tag: cls for cls in (Float32, Float64, FloatingPoint)}
-_STRINGS: Dict[str, type] = {cls.tag: cls for cls in (VisibleString, Utf8String)}
-_CLOCKS: Dict[str, type] = {"DateTime": DlmsDateTime, "Date": DlmsDate, "Time": DlmsTime}
+_FLOATS: Dict[str, Type[TypedFloat]] = {cls.tag: cls for cls in (Float32, Float64, FloatingPoint)}
+_STRINGS: Dict[str, Type[TypedStr]] = {VisibleString.tag: VisibleString, Utf8String.tag: Utf8String}
+_CLOCKS: Dict[str, Type[_CosemClockValue]] = {"DateTime": DlmsDateTime, "Date": DlmsDate, "Time": DlmsTime}
 
 
 def _tokens(text: str) -> List[_Token]:
@@ -494,24 +495,24 @@ def _tokens(text: str) -> List[_Token]:
 
 def _leaf(tag: str, text: str) -> Any:
     """The value of an element with a Value attribute."""
-    kind = _INTS.get(tag)
-    if kind is not None:
-        return kind(int.from_bytes(bytes.fromhex(text), "big", signed=kind.signed))
+    integer = _INTS.get(tag)
+    if integer is not None:
+        return integer(int.from_bytes(bytes.fromhex(text), "big", signed=integer.signed))
     if tag == "OctetString":
         return bytes.fromhex(text)
-    kind = _STRINGS.get(tag)
-    if kind is not None:
-        return kind(bytes.fromhex(text).decode(kind.encoding, "replace"))
+    string = _STRINGS.get(tag)
+    if string is not None:
+        return string(bytes.fromhex(text).decode(string.encoding, "replace"))
     if tag == "Boolean":
         return int(text, 16) != 0
-    kind = _FLOATS.get(tag)
-    if kind is not None:
-        return kind(struct.unpack(kind.layout, bytes.fromhex(text))[0])
+    number = _FLOATS.get(tag)
+    if number is not None:
+        return number(struct.unpack(number.layout, bytes.fromhex(text))[0])
     if tag == "BitString":
         return BitString(text)
-    kind = _CLOCKS.get(tag)
-    if kind is not None:
-        return kind.from_bytes(bytes.fromhex(text), typed=True)
+    clock = _CLOCKS.get(tag)
+    if clock is not None:
+        return clock.from_bytes(bytes.fromhex(text), typed=True)
     raise ValueError(f"unknown element {tag}")
 
 

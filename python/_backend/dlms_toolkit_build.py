@@ -24,6 +24,7 @@ TAG = "py3-none-any"
 ROOT = Path(__file__).resolve().parent.parent  # python/
 PACKAGE = ROOT / NAME
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)  # fixed, so that the same sources give the same wheel
+Settings = Optional[Dict[str, Any]]  # the frontend's config_settings, unused
 
 __all__ = ["build_wheel", "build_editable", "build_sdist", "get_requires_for_build_wheel",
            "get_requires_for_build_editable", "get_requires_for_build_sdist",
@@ -89,20 +90,20 @@ def write_metadata(metadata_directory: str) -> str:
     return dist_info()
 
 
-def build_wheel(wheel_directory: str, config_settings: Optional[Dict[str, Any]] = None,
+def build_wheel(wheel_directory: str, config_settings: Settings = None,
                 metadata_directory: Optional[str] = None) -> str:
     """The wheel: the package's files and its metadata."""
     return write_wheel(wheel_directory, [(name, path.read_bytes()) for name, path in package_files()])
 
 
-def build_editable(wheel_directory: str, config_settings: Optional[Dict[str, Any]] = None,
+def build_editable(wheel_directory: str, config_settings: Settings = None,
                    metadata_directory: Optional[str] = None) -> str:
     """The editable wheel: a .pth file that puts this folder (``python/``) on ``sys.path``, so the
     installed package is the checkout's and finds the checkout's libraries."""
     return write_wheel(wheel_directory, [(f"__editable__.{NAME}.pth", f"{ROOT}\n".encode())])
 
 
-def build_sdist(sdist_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
+def build_sdist(sdist_directory: str, config_settings: Settings = None) -> str:
     """The source distribution: PKG-INFO, pyproject.toml, the backend and the package."""
     base = f"{NAME}-{version()}"
     files = [("pyproject.toml", ROOT / "pyproject.toml"), ("_backend/dlms_toolkit_build.py", Path(__file__))]
@@ -117,21 +118,21 @@ def build_sdist(sdist_directory: str, config_settings: Optional[Dict[str, Any]] 
     return file_name
 
 
-def prepare_metadata_for_build_wheel(metadata_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
+def prepare_metadata_for_build_wheel(metadata_directory: str, config_settings: Settings = None) -> str:
     return write_metadata(metadata_directory)
 
 
-def prepare_metadata_for_build_editable(metadata_directory: str, config_settings: Optional[Dict[str, Any]] = None) -> str:
+def prepare_metadata_for_build_editable(metadata_directory: str, config_settings: Settings = None) -> str:
     return write_metadata(metadata_directory)
 
 
-def get_requires_for_build_wheel(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
+def get_requires_for_build_wheel(config_settings: Settings = None) -> List[str]:
     return []
 
 
-def get_requires_for_build_editable(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
+def get_requires_for_build_editable(config_settings: Settings = None) -> List[str]:
     return []
 
 
-def get_requires_for_build_sdist(config_settings: Optional[Dict[str, Any]] = None) -> List[str]:
+def get_requires_for_build_sdist(config_settings: Settings = None) -> List[str]:
     return []

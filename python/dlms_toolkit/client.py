@@ -272,10 +272,9 @@ class Client:
         ``character_format`` data bits 7|8, parity N|E|O, stop bits 1|2."""
         client = cls.__new__(cls)
         client._host = None
-        client._setup(_parley.TRANSPORT_SERIAL, wrapper, {"Device": _c_text(device, "device"),
-                                                          "Baud": _int32(baud, "baud"),
-                                                          "CharacterFormat": _c_text(character_format, "character_format")},
-                      settings)
+        line = {"Device": _c_text(device, "device"), "Baud": _int32(baud, "baud"),
+                "CharacterFormat": _c_text(character_format, "character_format")}
+        client._setup(_parley.TRANSPORT_SERIAL, wrapper, line, settings)
         return client
 
     @classmethod

@@ -41,7 +41,8 @@ class _Result(ctypes.Structure):
 def _api() -> ctypes.CDLL:
     lib = _library.load("ferrule")
     u8p, u32p, res = ctypes.c_char_p, ctypes.POINTER(ctypes.c_uint32), ctypes.POINTER(_Result)
-    common: List[Any] = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p, u32p, res]
+    common: List[Any] = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p,
+                         u32p, res]
     lib.Cipher0.argtypes = common + [ctypes.c_uint32]
     lib.Cipher0.restype = None
     lib.Cipher.argtypes = common

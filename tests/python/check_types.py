@@ -16,8 +16,8 @@ def main():
     if mypy is None:
         print("SKIP: mypy is not installed (Debian: apt-get install mypy)")
         return SKIP
-    return subprocess.run([mypy, "--python-version", "3.9", "--strict", "--cache-dir", "/dev/null", "dlms_toolkit", "_backend"],
-                          cwd=sys.argv[1]).returncode
+    command = [mypy, "--python-version", "3.9", "--strict", "--cache-dir", "/dev/null", "dlms_toolkit", "_backend"]
+    return subprocess.run(command, cwd=sys.argv[1]).returncode
 
 
 if __name__ == "__main__":

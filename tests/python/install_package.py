@@ -30,7 +30,8 @@ venv, where = sys.argv[1], sys.argv[2]
 assert d.__file__.startswith(where), (d.__file__, where)
 for name in ("tessera", "ferrule", "sextant", "parley"):
     assert d.library_path(name).startswith(venv), d.library_path(name)
-assert d.pdu_to_xml(d.xml_to_pdu('<Data><Unsigned Value="05" /></Data>')) == '<Data>\r\n  <Unsigned Value="05" />\r\n</Data>'
+xml = '<Data>\r\n  <Unsigned Value="05" />\r\n</Data>'
+assert d.pdu_to_xml(d.xml_to_pdu(xml)) == xml
 frame = d.protect(b"\xC0\x01", bytes(8), bytes(16), bytes(16), invocation_counter=7)
 assert d.unprotect(frame, bytes(8), bytes(16), bytes(16)) == b"\xC0\x01"
 assert d.from_xml(d.to_xml([d.Unsigned(5), "A"])) == [5, "A"]

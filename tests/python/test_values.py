@@ -88,7 +88,8 @@ class BothWays(unittest.TestCase):
         for call, kind in [(lambda: Unsigned(256), ValueError), (lambda: Integer(-129), ValueError),
                            (lambda: Long64Unsigned(-1), ValueError), (lambda: Unsigned(1.0), TypeError),
                            (lambda: to_xml(object()), TypeError), (lambda: to_xml(1 << 64), ValueError),
-                           (lambda: BitString("012"), ValueError), (lambda: from_xml("<Data><Foo /></Data>"), ValueError),
+                           (lambda: BitString("012"), ValueError),
+                           (lambda: from_xml("<Data><Foo /></Data>"), ValueError),
                            (lambda: from_xml("<Data>\r\n  <Unsigned Value=\"05\" />\r\n"), ValueError),
                            (lambda: from_xml("<Data><Unsigned Value=\"05\" />x</Data>"), ValueError),
                            (lambda: from_xml("<Data><Array Qty=\"02\"><NullData /></Array></Data>"), ValueError)]:

@@ -1,6 +1,7 @@
 #include "ferrule/engine.h"
 
 #include <atomic>
+#include <initializer_list>
 
 #include "ferrule/gcm_wide.h"
 

@@ -12,7 +12,7 @@ case "$job" in
     build) ;;
     test)
         pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev
-               pkg-config python3 python3-venv python3-pip python3-setuptools python3-wheel) ;;
+               pkg-config python3 python3-venv python3-pip mypy) ;;
     web)
         pkgs+=(emscripten nodejs chromium)
         command -v npm >/dev/null || pkgs+=(npm) ;;

@@ -2,7 +2,7 @@
 # Installs the Debian packages a job needs, when any is missing (apt-get, as root or through sudo).
 #   tools/deps.sh build   what building the libraries needs: the compilers, CMake, Ninja
 #   tools/deps.sh test    that, and what the tests, benchmarks, fuzzers and the Python package's
-#                         tests need (the default)
+#                         tests need (the default; tshark and libwireshark-dev for the Wireshark plugin)
 set -euo pipefail
 job=${1:-test}
 pkgs=(cmake ninja-build g++)
@@ -10,7 +10,8 @@ case "$job" in
     build) ;;
     test)
         pkgs+=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev
-               pkg-config python3 python3-venv python3-pip python3-setuptools python3-wheel) ;;
+               pkg-config python3 python3-venv python3-pip python3-setuptools python3-wheel
+               tshark libwireshark-dev libglib2.0-dev) ;;
     *) echo "usage: tools/deps.sh [build|test]" >&2; exit 2 ;;
 esac
 missing=()

@@ -37,11 +37,15 @@ keys=(-o "uat:dlms_keys:\"$client_title\",\"$DLMS_EK\",\"$DLMS_AK\""
       -o "uat:dlms_keys:\"$meter_title\",\"$DLMS_EK\",\"$DLMS_AK\"")
 user0=(-o 'uat:user_dlts:"User 0 (DLT=147)","dlms.hdlc","0","","0",""')
 
+# DLMS_TSHARK_PRELOAD: the sanitizer runtime a sanitized plugin needs loaded first (tshark's own
+# leaks at exit are not the plugin's, so leak detection is off).
+sanitizer=()
+[ -n "${DLMS_TSHARK_PRELOAD:-}" ] && sanitizer=(LD_PRELOAD="$DLMS_TSHARK_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
 ts() {
     if [ "$(id -u)" -eq 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" tshark "$@"
+        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" "${sanitizer[@]}" tshark "$@"
     else
-        env HOME="$work/home" tshark "$@"
+        env HOME="$work/home" "${sanitizer[@]}" tshark "$@"
     fi
 }
 

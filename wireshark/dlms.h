@@ -42,8 +42,8 @@ const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, c
 
 void dlms_register_apdu(void);
 void dlms_register_cipher(module_t *module);
-void dlms_register_wrapper(void);
+void dlms_register_wrapper(module_t *module);
 void dlms_register_hdlc(void);
-void dlms_handoff_wrapper(void);
+void dlms_handoff_wrapper(void); /* also when the preferences change */
 
 #endif

@@ -20,10 +20,10 @@ int proto_dlms = -1;
 
 static void register_dlms(void) {
     proto_dlms = proto_register_protocol("DLMS/COSEM", "DLMS", "dlms");
-    module_t *module = prefs_register_protocol(proto_dlms, NULL);
+    module_t *module = prefs_register_protocol(proto_dlms, dlms_handoff_wrapper);
     dlms_register_apdu();
     dlms_register_cipher(module);
-    dlms_register_wrapper();
+    dlms_register_wrapper(module);
     dlms_register_hdlc();
 }
 

@@ -3,7 +3,8 @@
  * The IEC 62056-47 wrapper: version, source wPort, destination wPort and APDU length, two bytes
  * each, most significant first, then the APDU. On TCP the messages are reassembled across
  * segments and several may share one; on UDP a datagram holds one or more whole messages.
- * The port (4059) is a preference of each transport and "Decode As" offers the dissector.
+ * The ports (4059) are preferences, dlms.tcp_ports and dlms.udp_ports; "Decode As" offers the
+ * dissector on any other.
  */
 #include "dlms.h"
 
@@ -11,7 +12,7 @@
 #include <epan/expert.h>
 
 #define WRAPPER_HEADER 8
-#define WRAPPER_PORT 4059
+#define WRAPPER_PORTS "4059"
 
 static int hf_version = -1;
 static int hf_source = -1;
@@ -22,6 +23,8 @@ static expert_field ei_version = EI_INIT;
 static expert_field ei_short = EI_INIT;
 static dissector_handle_t tcp_handle;
 static dissector_handle_t udp_handle;
+static range_t *tcp_ports, *udp_ports;         /* as the preferences say */
+static range_t *tcp_applied, *udp_applied;     /* as the dissector tables hold them */
 
 static dlms_direction direction_of(const packet_info *pinfo) {
     if (pinfo->match_uint == pinfo->destport) return DLMS_TO_SERVER;
@@ -77,7 +80,7 @@ static int dissect_wrapper_udp(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tr
     return offset;
 }
 
-void dlms_register_wrapper(void) {
+void dlms_register_wrapper(module_t *module) {
     static hf_register_info hf[] = {
         {&hf_version, {"Version", "dlms.wrapper.version", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_source, {"Source wPort", "dlms.wrapper.source", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
@@ -97,9 +100,23 @@ void dlms_register_wrapper(void) {
     expert_register_field_array(expert, ei, array_length(ei));
     tcp_handle = register_dissector("dlms.wrapper", dissect_wrapper_tcp, proto_dlms);
     udp_handle = register_dissector("dlms.wrapper.udp", dissect_wrapper_udp, proto_dlms);
+    range_convert_str(wmem_epan_scope(), &tcp_ports, WRAPPER_PORTS, 65535);
+    range_convert_str(wmem_epan_scope(), &udp_ports, WRAPPER_PORTS, 65535);
+    prefs_register_range_preference(module, "tcp_ports", "Wrapper TCP ports",
+                                    "TCP ports of the IEC 62056-47 wrapper", &tcp_ports, 65535);
+    prefs_register_range_preference(module, "udp_ports", "Wrapper UDP ports",
+                                    "UDP ports of the IEC 62056-47 wrapper", &udp_ports, 65535);
+}
+
+static void apply_ports(const char *table, dissector_handle_t handle, range_t *ports, range_t **applied) {
+    if (*applied) dissector_delete_uint_range(table, *applied, handle);
+    else dissector_add_for_decode_as(table, handle);
+    wmem_free(wmem_epan_scope(), *applied);
+    *applied = range_copy(wmem_epan_scope(), ports);
+    dissector_add_uint_range(table, *applied, handle);
 }
 
 void dlms_handoff_wrapper(void) {
-    dissector_add_uint_with_preference("tcp.port", WRAPPER_PORT, tcp_handle);
-    dissector_add_uint_with_preference("udp.port", WRAPPER_PORT, udp_handle);
+    apply_ports("tcp.port", tcp_handle, tcp_ports, &tcp_applied);
+    apply_ports("udp.port", udp_handle, udp_ports, &udp_applied);
 }

@@ -128,9 +128,9 @@ wrapper)
         fail "dlms.xml and dlms.obis select different frames"
     [ "$(frames 'dlms.xml contains "0000010000FF"' "$work/c.pcap" | wc -w)" = 1 ] || fail "one clock request"
     [ "$(frames 'dlms.xml contains "Qty=\"F0\""' "$work/c.pcap" | wc -w)" = 1 ] || fail "one profile response"
-    # Decode As offers the dissector on TCP ports and takes it away
+    # The port is a preference; Decode As replaces the dissector
+    [ -z "$(frames dlms "$work/c.pcap" -o dlms.tcp_ports:4058)" ] || fail "dlms.tcp_ports"
     [ -z "$(frames dlms "$work/c.pcap" -d tcp.port==4059,data)" ] || fail "Decode As data"
-    [ -n "$(frames dlms "$work/c.pcap" -d tcp.port==4059,dlms)" ] || fail "Decode As dlms"
     ;;
 hdlc_tcp | hdlc_pty)
     # HDLC over TCP and over a pty; the profile in 128-byte information fields, segmented.
@@ -217,6 +217,22 @@ protected_forms)
     ts -r "$work/c.pcap" -V -Y dlms.conversion_failed >"$work/verbose"
     expect '[Expert Info (Error/Malformed): Conversion failed at byte 2: T_Data : illegal Tag 8]' "$work/verbose" \
         "conversion failure"
+    ;;
+udp_and_ports)
+    # UDP on a port of no dissector: Decode As or the port preference brings the wrapper's. The
+    # client's datagram holds two wrapped requests.
+    printf -- '-> %s%s\n<- %s\n' 000100100001000DC001C100080000010000FF0200 000100100001000DC001C200030100010800FF0200 \
+        000100010010000AC401C100060000007B >"$work/trace"
+    capture udp:4060 "$work/trace" "$work/c.pcap"
+    [ -z "$(frames dlms "$work/c.pcap")" ] || fail "dlms on port 4060 by default"
+    for choice in "-d udp.port==4060,dlms" "-o dlms.udp_ports:4059,4060"; do
+        # shellcheck disable=SC2086 # the option and its value
+        ts -r "$work/c.pcap" $choice -T fields -e dlms.pdu_type -e dlms.obis -e dlms.invoke_id -e dlms.result \
+            -e dlms.wrapper.length >"$work/fields"
+        cat "$work/fields"
+        expect "$(printf 'GetRequest,GetRequest\t0.0.1.0.0.255,1.0.1.8.0.255\t1,2\t\t13,13')" "$work/fields" "$choice"
+        expect "$(printf 'GetResponse\t\t1\tSuccess\t10')" "$work/fields" "$choice"
+    done
     ;;
 bad_fcs_and_key)
     meter pty --ciphered --auth hls-gmac

@@ -2,10 +2,11 @@
 // received: whole wrapped messages or whole HDLC frames) into a capture, through the tools'
 // capture writer. The one place the Wireshark tests make captures; `dlms --pcap` replaces it.
 //
-//   dlms_trace2pcap tcp|serial|upper TRACE OUT [--secret HEX]...
+//   dlms_trace2pcap tcp|udp:PORT|serial|upper TRACE OUT [--secret HEX]...
 //
-// tcp: IPv4/TCP packets on port 4059; serial: HDLC frames as link type USER0; upper: HDLC frames
-// as link type WIRESHARK_UPPER_PDU naming the dissector "dlms.hdlc". The trace shows a password as
+// tcp: IPv4/TCP packets on port 4059; udp:PORT: one IPv4/UDP datagram per line, to or from PORT;
+// serial: HDLC frames as link type USER0; upper: HDLC frames as link type WIRESHARK_UPPER_PDU
+// naming the dissector "dlms.hdlc". The trace shows a password as
 // stars (and the FCS of its frame too): each --secret gives the bytes of one such password back, and
 // the FCS of a frame that held one is computed anew. Time stamps are fixed: 2026-01-01 00:00 UTC,
 // then 10 ms per line.
@@ -19,7 +20,7 @@
 #include "tools/common/capture.h"
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
-#include "tools/common/pcap_file.h"
+#include "tools/common/capture_file.h"
 
 using namespace dlmstool;
 
@@ -58,11 +59,22 @@ public:
     Sink(const std::string &kind, const std::string &path) {
         if (kind == "tcp") writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::WrapperTcp);
         else if (kind == "serial") writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::HdlcSerial);
-        else if (kind == "upper") upper_ = std::make_unique<PcapFile>(path, kLinkTypeUpperPdu);
-        else throw ToolError("kind must be tcp, serial or upper");
+        else if (kind == "upper") file_ = std::make_unique<PcapFile>(path, kLinkTypeUpperPdu);
+        else if (kind.compare(0, 4, "udp:") == 0) {
+            file_ = std::make_unique<PcapFile>(path, kLinkTypeRawIp);
+            udpPort_ = static_cast<uint16_t>(std::stoi(kind.substr(4)));
+        } else {
+            throw ToolError("kind must be tcp, udp:PORT, serial or upper");
+        }
     }
     void Record(bool toMeter, const Bytes &bytes, std::chrono::system_clock::time_point when) {
         if (writer_) return writer_->Record(toMeter, bytes.data(), bytes.size(), when);
+        if (udpPort_) {
+            const IpEndpoint client{0x0A000001, 50000}, meter{0x0A000002, udpPort_};
+            const Bytes packet = toMeter ? UdpPacket(client, meter, ++udpId_, bytes.data(), bytes.size())
+                                         : UdpPacket(meter, client, ++udpId_, bytes.data(), bytes.size());
+            return file_->Write(when, packet.data(), packet.size());
+        }
         const std::string name = "dlms.hdlc";
         const uint8_t tag[4] = {0, kTagDissectorName, 0, static_cast<uint8_t>(name.size())};
         Bytes packet;
@@ -71,13 +83,15 @@ public:
         for (char c : name) packet.push_back(static_cast<uint8_t>(c));
         for (int i = 0; i < 4; ++i) packet.push_back(0); // the end-of-options tag, of length 0
         for (uint8_t byte : bytes) packet.push_back(byte);
-        upper_->Write(when, packet.data(), packet.size());
+        file_->Write(when, packet.data(), packet.size());
     }
-    void Close() { writer_ ? writer_->Close() : upper_->Close(); }
+    void Close() { writer_ ? writer_->Close() : file_->Close(); }
 
 private:
     std::unique_ptr<CaptureWriter> writer_;
-    std::unique_ptr<PcapFile> upper_;
+    std::unique_ptr<PcapFile> file_; // the upper-PDU and UDP forms
+    uint16_t udpPort_ = 0;
+    uint16_t udpId_ = 0;
 };
 
 int Run(int argc, char **argv) {

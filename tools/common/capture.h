@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/capture_packets.h"
+
 namespace dlmstool {
 
 class PcapFile;
@@ -32,8 +34,7 @@ public:
 
 private:
     struct TcpSide {
-        uint32_t Address;
-        uint16_t Port;
+        IpEndpoint Endpoint;
         uint32_t Sequence; // of the next byte this side sends
     };
     void Segment(TcpSide &from, const TcpSide &to, uint8_t flags, const uint8_t *data, size_t size,

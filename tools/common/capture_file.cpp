@@ -1,4 +1,4 @@
-#include "tools/common/pcap_file.h"
+#include "tools/common/capture_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The Wireshark plugin read by tshark, one case per call:
-#   run.sh CASE DLMS DLMS_METER TRACE2PCAP PLUGIN
+#   run.sh CASE DLMS DLMS_METER TRACE2PCAP PLUGIN [BUILD_DIR]
 # Captures come from real traffic between dlms and dlms-meter (the trace of `dlms --trace` turned into
 # a capture by TRACE2PCAP) or from traces written here for the forms the meter does not send.
 # tshark ignores personal plugins when run as root, so as root it runs as nobody, with a world-writable
 # HOME whose personal plugin folder holds the plugin. Exit status 77: skipped.
 set -euo pipefail
-case_name=$1 dlms=$2 meter=$3 trace2pcap=$4 plugin=${5:-}
+case_name=$1 dlms=$2 meter=$3 trace2pcap=$4 plugin=${5:-} build=${6:-}
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -37,15 +37,15 @@ keys=(-o "uat:dlms_keys:\"$client_title\",\"$DLMS_EK\",\"$DLMS_AK\""
       -o "uat:dlms_keys:\"$meter_title\",\"$DLMS_EK\",\"$DLMS_AK\"")
 user0=(-o 'uat:user_dlts:"User 0 (DLT=147)","dlms.hdlc","0","","0",""')
 
-# DLMS_TSHARK_PRELOAD: the sanitizer runtime a sanitized plugin needs loaded first (tshark's own
+# DLMS_TSHARK_PRELOAD: the tshark_env runtime a sanitized plugin needs loaded first (tshark's own
 # leaks at exit are not the plugin's, so leak detection is off).
-sanitizer=()
-[ -n "${DLMS_TSHARK_PRELOAD:-}" ] && sanitizer=(LD_PRELOAD="$DLMS_TSHARK_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+tshark_env=() # the environment tshark runs with
+[ -n "${DLMS_TSHARK_PRELOAD:-}" ] && tshark_env=(LD_PRELOAD="$DLMS_TSHARK_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
 ts() {
     if [ "$(id -u)" -eq 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" "${sanitizer[@]}" tshark "$@"
+        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" "${tshark_env[@]}" tshark "$@"
     else
-        env HOME="$work/home" "${sanitizer[@]}" tshark "$@"
+        env HOME="$work/home" "${tshark_env[@]}" tshark "$@"
     fi
 }
 
@@ -233,6 +233,21 @@ udp_and_ports)
         expect "$(printf 'GetRequest,GetRequest\t0.0.1.0.0.255,1.0.1.8.0.255\t1,2\t\t13,13')" "$work/fields" "$choice"
         expect "$(printf 'GetResponse\t\t1\tSuccess\t10')" "$work/fields" "$choice"
     done
+    ;;
+installed)
+    # The installed tree: the plugin in lib/wireshark/plugins/<abi>/epan finds the libraries in lib/.
+    cmake --install "$build" --prefix "$work/prefix" >/dev/null
+    chmod -R a+rX "$work/prefix"
+    rm "$work/home/.local/lib/wireshark/plugins/$abi/epan/dlms.so"
+    installed=$work/prefix/lib/wireshark/plugins/$abi/epan/dlms.so
+    [ -f "$installed" ] || fail "no $installed"
+    printf -- '-> 000100100001000DC001C100080000010000FF0200\n' >"$work/trace"
+    capture tcp "$work/trace" "$work/c.pcap"
+    tshark_env+=(WIRESHARK_PLUGIN_DIR="$work/prefix/lib/wireshark/plugins")
+    ts -G plugins >"$work/plugins" 2>&1
+    expect "$installed" "$work/plugins" "the installed plugin"
+    ts -r "$work/c.pcap" -T fields -e dlms.pdu_type -e dlms.obis >"$work/fields" 2>&1
+    expect "$(printf 'GetRequest\t0.0.1.0.0.255')" "$work/fields" "the installed plugin"
     ;;
 bad_fcs_and_key)
     meter pty --ciphered --auth hls-gmac

@@ -37,7 +37,7 @@ keys=(-o "uat:dlms_keys:\"$client_title\",\"$DLMS_EK\",\"$DLMS_AK\""
       -o "uat:dlms_keys:\"$meter_title\",\"$DLMS_EK\",\"$DLMS_AK\"")
 user0=(-o 'uat:user_dlts:"User 0 (DLT=147)","dlms.hdlc","0","","0",""')
 
-# DLMS_TSHARK_PRELOAD: the tshark_env runtime a sanitized plugin needs loaded first (tshark's own
+# DLMS_TSHARK_PRELOAD: the sanitizer runtime a sanitized plugin needs loaded first (tshark's own
 # leaks at exit are not the plugin's, so leak detection is off).
 tshark_env=() # the environment tshark runs with
 [ -n "${DLMS_TSHARK_PRELOAD:-}" ] && tshark_env=(LD_PRELOAD="$DLMS_TSHARK_PRELOAD" ASAN_OPTIONS=detect_leaks=0)

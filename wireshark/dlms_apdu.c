@@ -280,8 +280,5 @@ void dlms_register_apdu(void) {
         {&ei_conversion, {"dlms.conversion_failed", PI_MALFORMED, PI_ERROR, "The converter refused the APDU", EXPFILL}},
         {&ei_nesting, {"dlms.cipher_nesting", PI_MALFORMED, PI_WARN, "Ciphered APDUs nested too deep", EXPFILL}},
     };
-    proto_register_field_array(proto_dlms, hf, array_length(hf));
-    proto_register_subtree_array(ett, array_length(ett));
-    expert_module_t *expert = expert_register_protocol(proto_dlms);
-    expert_register_field_array(expert, ei, array_length(ei));
+    dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
 }

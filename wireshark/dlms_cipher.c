@@ -198,7 +198,5 @@ void dlms_register_cipher(module_t *module) {
         {&ei_no_key, {"dlms.no_key", PI_DECRYPTION, PI_NOTE, "Not deciphered: no key", EXPFILL}},
         {&ei_decipher_error, {"dlms.decipher_error", PI_DECRYPTION, PI_ERROR, "Deciphering failed", EXPFILL}},
     };
-    proto_register_subtree_array(ett, array_length(ett));
-    expert_module_t *expert = expert_register_protocol(proto_dlms);
-    expert_register_field_array(expert, ei, array_length(ei));
+    dlms_register_fields(NULL, 0, ett, array_length(ett), ei, array_length(ei));
 }

@@ -333,10 +333,7 @@ void dlms_register_hdlc(void) {
         {&ei_malformed, {"dlms.hdlc.malformed", PI_MALFORMED, PI_ERROR, "Malformed frame", EXPFILL}},
         {&ei_no_llc, {"dlms.llc.missing", PI_PROTOCOL, PI_NOTE, "No LLC header before the APDU", EXPFILL}},
     };
-    proto_register_field_array(proto_dlms, hf, array_length(hf));
-    proto_register_subtree_array(ett, array_length(ett));
-    expert_module_t *expert = expert_register_protocol(proto_dlms);
-    expert_register_field_array(expert, ei, array_length(ei));
+    dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
     reassembly_table_register(&segments, &addresses_reassembly_table_functions);
     register_dissector("dlms.hdlc", dissect_hdlc, proto_dlms);
 }

@@ -94,10 +94,7 @@ void dlms_register_wrapper(module_t *module) {
         {&ei_version, {"dlms.wrapper.version_unknown", PI_PROTOCOL, PI_WARN, "Wrapper version is not 1", EXPFILL}},
         {&ei_short, {"dlms.wrapper.short", PI_MALFORMED, PI_ERROR, "The APDU is shorter than its length", EXPFILL}},
     };
-    proto_register_field_array(proto_dlms, hf, array_length(hf));
-    proto_register_subtree_array(ett, array_length(ett));
-    expert_module_t *expert = expert_register_protocol(proto_dlms);
-    expert_register_field_array(expert, ei, array_length(ei));
+    dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
     tcp_handle = register_dissector("dlms.wrapper", dissect_wrapper_tcp, proto_dlms);
     udp_handle = register_dissector("dlms.wrapper.udp", dissect_wrapper_udp, proto_dlms);
     range_convert_str(wmem_epan_scope(), &tcp_ports, WRAPPER_PORTS, 65535);

@@ -3,7 +3,7 @@
 # How much the dlms plugin costs tshark: one large capture of wrapper traffic (real sessions of dlms
 # against dlms-meter, a clock and a 5.6 KB load profile each, repeated) summarised by tshark without
 # and with the plugin, alternately in the same run; medians of REPEAT runs and their ratio (goal: at
-# most 1.3).
+# most 1.3); then the same with -V, where the plugin builds every XML tree.
 #   bench/wireshark/run.sh [BUILD_DIR] [SESSIONS] [REPEAT]     (defaults: build 400 5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,7 +12,7 @@ plugin=$(ls "$build"/wireshark/plugins/*/epan/dlms.so 2>/dev/null | head -n1)
 [ -n "$plugin" ] || { echo "no plugin in $build (configure with libwireshark-dev present)" >&2; exit 1; }
 work=$(mktemp -d /tmp/dlms-wireshark-bench.XXXXXX)
 trap 'kill "${meter_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
-abi=$(tshark --version | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
+abi=$(tshark --version 2>/dev/null | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
 mkdir -p "$work/with/.local/lib/wireshark/plugins/$abi/epan" "$work/without" "$work/state"
 cp "$plugin" "$work/with/.local/lib/wireshark/plugins/$abi/epan/"
 export XDG_STATE_HOME=$work/state
@@ -43,10 +43,19 @@ seconds() { local start end; start=$(date +%s.%N); ts "$@" >/dev/null 2>&1; end=
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ts "$work/with" -r "$work/big.pcap" -Y dlms -T fields -e frame.number | wc -l >"$work/dlms-frames"
-for _ in $(seq "$repeat"); do
-    seconds "$work/without" -r "$work/big.pcap" >>"$work/t-without"
-    seconds "$work/with" -r "$work/big.pcap" >>"$work/t-with"
-done
-without=$(median <"$work/t-without") with=$(median <"$work/t-with")
+# measure NAME ARGS...: medians without and with the plugin, and their ratio
+measure() {
+    local name=$1
+    shift
+    : >"$work/t-without" && : >"$work/t-with"
+    for _ in $(seq "$repeat"); do
+        seconds "$work/without" -r "$work/big.pcap" "$@" >>"$work/t-without"
+        seconds "$work/with" -r "$work/big.pcap" "$@" >>"$work/t-with"
+    done
+    local without with
+    without=$(median <"$work/t-without") with=$(median <"$work/t-with")
+    echo "$name, median of $repeat: without the plugin ${without} s, with it ${with} s, ratio $(awk "BEGIN { printf \"%.2f\", $with / $without }")"
+}
 echo "capture: $(stat -c %s "$work/big.pcap") bytes, $(ts "$work/without" -r "$work/big.pcap" | wc -l) packets, $(cat "$work/dlms-frames") with DLMS"
-echo "tshark summary, median of $repeat: without the plugin ${without} s, with it ${with} s, ratio $(awk "BEGIN { printf \"%.2f\", $with / $without }")"
+measure "tshark summary (goal: ratio at most 1.3)"
+measure "tshark -V (every tree built)" -V

@@ -22,7 +22,7 @@ cleanup() {
     [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
-abi=$(tshark --version | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
+abi=$(tshark --version 2>/dev/null | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
 mkdir -p "$work/home/.local/lib/wireshark/plugins/$abi/epan" "$work/state"
 cp "$plugin" "$work/home/.local/lib/wireshark/plugins/$abi/epan/dlms.so"
 chmod -R a+rwX "$work"

@@ -38,12 +38,13 @@ const char *dlms_dissect_apdu(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tre
 /* Deciphering of one ciphered frame (SC, IC, body, tag) found in an APDU's XML element `item`;
  * the plaintext is dissected beneath it. `title` is the system title the APDU carries, or NULL.
  * Returns the Info text of the plaintext APDU, or NULL when it was not deciphered. */
-const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, const uint8_t *frame, int length,
-                          const uint8_t *title, bool dedicated, dlms_direction direction, int depth);
+const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, const uint8_t *frame,
+                          int length, const uint8_t *title, bool dedicated, dlms_direction direction,
+                          int depth);
 
 /* Registers a part's fields, subtrees and expert items with the protocol. */
-void dlms_register_fields(hf_register_info *hf, int hf_count, int *const *ett, int ett_count, ei_register_info *ei,
-                          int ei_count);
+void dlms_register_fields(hf_register_info *hf, int hf_count, int *const *ett, int ett_count,
+                          ei_register_info *ei, int ei_count);
 
 void dlms_register_apdu(void);
 void dlms_register_cipher(module_t *module);

@@ -43,18 +43,18 @@ typedef struct apdu_walk {
     packet_info *pinfo;
     dlms_direction direction;
     int depth;
-    int top;                         /* deepest level holding an item */
-    proto_tree *trees[DLMS_LEVELS];  /* the subtree of the last element at each level */
-    bool result_at[DLMS_LEVELS];     /* the last element at that level is a Result */
-    const char *root;                /* the APDU's name */
-    const char *service;             /* its service variant, e.g. GetRequestNormal */
+    int top;                        /* deepest level holding an item */
+    proto_tree *trees[DLMS_LEVELS]; /* the subtree of the last element at each level */
+    bool result_at[DLMS_LEVELS];    /* the last element at that level is a Result */
+    const char *root;               /* the APDU's name */
+    const char *service;            /* its service variant, e.g. GetRequestNormal */
     const char *obis;
     int class_id, attribute_id, method_id;
     const char *result;
-    const char *inner;               /* the Info text of a deciphered APDU inside */
-    bool inner_is_whole;             /* the APDU itself was the ciphered one */
+    const char *inner;   /* the Info text of a deciphered APDU inside */
+    bool inner_is_whole; /* the APDU itself was the ciphered one */
     bool has_title;
-    uint8_t title[8];                /* a system title the APDU carries itself */
+    uint8_t title[8]; /* a system title the APDU carries itself */
 } apdu_walk;
 
 static const char *element_name(apdu_walk *walk, const dlms_xml_element *e) {
@@ -75,7 +75,8 @@ static bool hex_value(const dlms_xml_element *e, uint32_t *number) {
     const int count = dlms_xml_hex(value, length, bytes, sizeof bytes);
     if (count <= 0) return false;
     *number = 0;
-    for (int i = 0; i < count; i++) *number = *number << 8 | bytes[i];
+    for (int i = 0; i < count; i++)
+        *number = *number << 8 | bytes[i];
     return true;
 }
 
@@ -108,7 +109,8 @@ static void learn_title(apdu_walk *walk, const dlms_xml_element *e, bool client)
 static void learn_dedicated_key(apdu_walk *walk, const dlms_xml_element *e) {
     const char *value;
     size_t length;
-    if (PINFO_FD_VISITED(walk->pinfo) || !dlms_xml_attribute(e, "Value", &value, &length) || length != 32) return;
+    if (PINFO_FD_VISITED(walk->pinfo) || !dlms_xml_attribute(e, "Value", &value, &length) || length != 32)
+        return;
     dlms_conversation *c = dlms_conversation_get(walk->pinfo);
     memcpy(c->dedicated_key, value, 32);
     c->dedicated_key[32] = '\0';
@@ -155,7 +157,8 @@ static void read_element(apdu_walk *walk, const dlms_xml_element *e, proto_tree 
         int count;
         const uint8_t *n = bytes_value(walk, e, &count);
         if (n && count == 6) {
-            walk->obis = wmem_strdup_printf(walk->pinfo->pool, "%u.%u.%u.%u.%u.%u", n[0], n[1], n[2], n[3], n[4], n[5]);
+            walk->obis = wmem_strdup_printf(walk->pinfo->pool, "%u.%u.%u.%u.%u.%u", n[0], n[1], n[2], n[3],
+                                            n[4], n[5]);
             proto_item_set_generated(proto_tree_add_string(tree, hf_obis, tvb, 0, 0, walk->obis));
         }
     } else if (dlms_xml_is(e, "AttributeId") && hex_value(e, &number)) {
@@ -205,8 +208,9 @@ static void walk_xml(apdu_walk *walk, const char *xml, size_t length, proto_tree
         if (e.level >= DLMS_LEVELS) continue;
         proto_tree *parent = e.level == 0 ? apdu_tree : walk->trees[e.level - 1];
         proto_item *item = NULL;
-        proto_tree *tree = proto_tree_add_subtree_format(parent, walk->tvb, 0, e.level == 0 ? -1 : 0, ett_element,
-                                                         &item, "%.*s", (int)e.text_length, e.text);
+        proto_tree *tree =
+            proto_tree_add_subtree_format(parent, walk->tvb, 0, e.level == 0 ? -1 : 0, ett_element, &item,
+                                          "%.*s", (int)e.text_length, e.text);
         walk->trees[e.level] = tree;
         walk->top = e.level;
         read_element(walk, &e, tree, item);
@@ -235,8 +239,9 @@ const char *dlms_dissect_apdu(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tre
     if (result.Code != 0) {
         expert_add_info_format(pinfo, apdu_item, &ei_conversion, "Conversion failed at byte %d: %s",
                                (int)result.Position, result.Message);
-        return length ? wmem_strdup_printf(pinfo->pool, "Unconvertible APDU (tag %02X)", tvb_get_guint8(tvb, 0))
-                      : "Empty APDU";
+        return length
+                   ? wmem_strdup_printf(pinfo->pool, "Unconvertible APDU (tag %02X)", tvb_get_guint8(tvb, 0))
+                   : "Empty APDU";
     }
     /* The text goes into the packet's pool at once, so that nothing of the library's is held while
      * the tree is built (which may throw). */
@@ -254,7 +259,8 @@ const char *dlms_dissect_apdu(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tre
     walk->root = walk->service = "APDU";
     walk_xml(walk, xml, xml_length, apdu_tree);
     proto_item_append_text(apdu_item, ": %s", walk->root);
-    if (walk->inner && walk->inner_is_whole) return wmem_strdup_printf(pinfo->pool, "%s [%s]", walk->inner, walk->root);
+    if (walk->inner && walk->inner_is_whole)
+        return wmem_strdup_printf(pinfo->pool, "%s [%s]", walk->inner, walk->root);
     if (walk->inner) return wmem_strdup_printf(pinfo->pool, "%s [%s]", info_text(walk), walk->inner);
     return info_text(walk);
 }
@@ -262,23 +268,30 @@ const char *dlms_dissect_apdu(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tre
 void dlms_register_apdu(void) {
     static hf_register_info hf[] = {
         {&hf_apdu, {"APDU", "dlms.apdu", FT_BYTES, BASE_NONE, NULL, 0x0, "The APDU's bytes", HFILL}},
-        {&hf_xml, {"XML", "dlms.xml", FT_STRING, BASE_NONE, NULL, 0x0, "The APDU as the converter's XML", HFILL}},
-        {&hf_pdu_type, {"APDU type", "dlms.pdu_type", FT_STRING, BASE_NONE, NULL, 0x0, "The APDU's name", HFILL}},
+        {&hf_xml,
+         {"XML", "dlms.xml", FT_STRING, BASE_NONE, NULL, 0x0, "The APDU as the converter's XML", HFILL}},
+        {&hf_pdu_type,
+         {"APDU type", "dlms.pdu_type", FT_STRING, BASE_NONE, NULL, 0x0, "The APDU's name", HFILL}},
         {&hf_invoke_id, {"Invoke id", "dlms.invoke_id", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
-        {&hf_obis, {"OBIS code", "dlms.obis", FT_STRING, BASE_NONE, NULL, 0x0,
-                    "The logical name of the object, A.B.C.D.E.F", HFILL}},
+        {&hf_obis,
+         {"OBIS code", "dlms.obis", FT_STRING, BASE_NONE, NULL, 0x0,
+          "The logical name of the object, A.B.C.D.E.F", HFILL}},
         {&hf_class_id, {"Class id", "dlms.class_id", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_attribute_id, {"Attribute id", "dlms.attribute_id", FT_UINT8, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_method_id, {"Method id", "dlms.method_id", FT_UINT8, BASE_DEC, NULL, 0x0, NULL, HFILL}},
-        {&hf_result, {"Result", "dlms.result", FT_STRING, BASE_NONE, NULL, 0x0,
-                      "The data-access or action result by name", HFILL}},
-        {&hf_association_result, {"Association result", "dlms.association_result", FT_UINT8, BASE_DEC,
-                                  VALS(association_results), 0x0, NULL, HFILL}},
+        {&hf_result,
+         {"Result", "dlms.result", FT_STRING, BASE_NONE, NULL, 0x0,
+          "The data-access or action result by name", HFILL}},
+        {&hf_association_result,
+         {"Association result", "dlms.association_result", FT_UINT8, BASE_DEC, VALS(association_results), 0x0,
+          NULL, HFILL}},
     };
     static int *ett[] = {&ett_apdu, &ett_element};
     static ei_register_info ei[] = {
-        {&ei_conversion, {"dlms.conversion_failed", PI_MALFORMED, PI_ERROR, "The converter refused the APDU", EXPFILL}},
-        {&ei_nesting, {"dlms.cipher_nesting", PI_MALFORMED, PI_WARN, "Ciphered APDUs nested too deep", EXPFILL}},
+        {&ei_conversion,
+         {"dlms.conversion_failed", PI_MALFORMED, PI_ERROR, "The converter refused the APDU", EXPFILL}},
+        {&ei_nesting,
+         {"dlms.cipher_nesting", PI_MALFORMED, PI_WARN, "Ciphered APDUs nested too deep", EXPFILL}},
     };
     dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
 }

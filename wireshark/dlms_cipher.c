@@ -29,6 +29,8 @@ static dlms_key *keys;
 static guint key_count;
 static const char kNoKey[] = "00000000000000000000000000000000";
 
+static int hf_security_control = -1;
+static int hf_invocation_counter = -1;
 static int ett_deciphered = -1;
 static expert_field ei_tag_verified = EI_INIT;
 static expert_field ei_not_authenticated = EI_INIT;
@@ -65,15 +67,20 @@ static void key_free(void *record) {
 
 static bool is_hex(const char *text, size_t digits) {
     uint8_t bytes[16];
-    return text && strlen(text) == digits && dlms_xml_hex(text, digits, bytes, sizeof bytes) == (int)digits / 2;
+    return text && strlen(text) == digits &&
+           dlms_xml_hex(text, digits, bytes, sizeof bytes) == (int)digits / 2;
 }
 
 static gboolean key_update(void *record, char **error) {
     const dlms_key *k = record;
-    if (!is_hex(k->title, 16)) *error = g_strdup("The system title must be 16 hexadecimal digits");
-    else if (!is_hex(k->ek, 32)) *error = g_strdup("EK must be 32 hexadecimal digits");
-    else if (k->ak && *k->ak && !is_hex(k->ak, 32)) *error = g_strdup("AK must be empty or 32 hexadecimal digits");
-    else return TRUE;
+    if (!is_hex(k->title, 16))
+        *error = g_strdup("The system title must be 16 hexadecimal digits");
+    else if (!is_hex(k->ek, 32))
+        *error = g_strdup("EK must be 32 hexadecimal digits");
+    else if (k->ak && *k->ak && !is_hex(k->ak, 32))
+        *error = g_strdup("AK must be empty or 32 hexadecimal digits");
+    else
+        return TRUE;
     return FALSE;
 }
 
@@ -136,8 +143,8 @@ static void try_keys(attempt *a, packet_info *pinfo, const uint8_t *frame, int l
 }
 
 static const char *title_text(packet_info *pinfo, const uint8_t *title) {
-    return wmem_strdup_printf(pinfo->pool, "%02X%02X%02X%02X%02X%02X%02X%02X", title[0], title[1], title[2], title[3],
-                              title[4], title[5], title[6], title[7]);
+    return wmem_strdup_printf(pinfo->pool, "%02X%02X%02X%02X%02X%02X%02X%02X", title[0], title[1], title[2],
+                              title[3], title[4], title[5], title[6], title[7]);
 }
 
 static const uint8_t *sender_title(packet_info *pinfo, dlms_direction direction) {
@@ -147,8 +154,16 @@ static const uint8_t *sender_title(packet_info *pinfo, dlms_direction direction)
     return NULL;
 }
 
-const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, const uint8_t *frame, int length,
-                          const uint8_t *title, bool dedicated, dlms_direction direction, int depth) {
+const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, const uint8_t *frame,
+                          int length, const uint8_t *title, bool dedicated, dlms_direction direction,
+                          int depth) {
+    proto_tree *element = proto_item_get_subtree(item);
+    if (length >= 5) {
+        proto_item_set_generated(proto_tree_add_uint(element, hf_security_control, tvb, 0, 0, frame[0]));
+        proto_item_set_generated(proto_tree_add_uint(element, hf_invocation_counter, tvb, 0, 0,
+                                                     (uint32_t)frame[1] << 24 | (uint32_t)frame[2] << 16 |
+                                                         (uint32_t)frame[3] << 8 | frame[4]));
+    }
     attempt *a = wmem_new0(pinfo->pool, attempt);
     a->plain = wmem_alloc(pinfo->pool, (size_t)length + 1);
     if (!title) title = sender_title(pinfo, direction);
@@ -168,11 +183,13 @@ const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, c
     case DECIPHERED:
         break;
     }
-    proto_tree *tree = proto_tree_add_subtree_format(proto_item_get_subtree(item), tvb, 0, 0, ett_deciphered,
-                                                     NULL, "Deciphered APDU (system title %s)",
-                                                     title_text(pinfo, a->title));
-    if (frame[0] & 0x10) expert_add_info(pinfo, item, &ei_tag_verified);
-    else expert_add_info(pinfo, item, &ei_not_authenticated);
+    proto_tree *tree =
+        proto_tree_add_subtree_format(element, tvb, 0, 0, ett_deciphered, NULL,
+                                      "Deciphered APDU (system title %s)", title_text(pinfo, a->title));
+    if (frame[0] & 0x10)
+        expert_add_info(pinfo, item, &ei_tag_verified);
+    else
+        expert_add_info(pinfo, item, &ei_not_authenticated);
     tvbuff_t *plain = tvb_new_child_real_data(tvb, a->plain, a->plain_size, a->plain_size);
     add_new_data_source(pinfo, plain, "Deciphered APDU");
     return dlms_dissect_apdu(plain, pinfo, tree, direction, depth + 1);
@@ -188,15 +205,25 @@ void dlms_register_cipher(module_t *module) {
                            UAT_AFFECTS_DISSECTION, NULL, key_copy, key_update, key_free, NULL, NULL, fields);
     prefs_register_uat_preference(module, "keys", "Keys",
                                   "System title -> EK, AK: the keys for deciphering glo-, ded- and "
-                                  "general-glo-ciphered APDUs", table);
+                                  "general-glo-ciphered APDUs",
+                                  table);
+    static hf_register_info hf[] = {
+        {&hf_security_control,
+         {"Security control", "dlms.security_control", FT_UINT8, BASE_HEX, NULL, 0x0,
+          "0x10 authenticated, 0x20 encrypted", HFILL}},
+        {&hf_invocation_counter,
+         {"Invocation counter", "dlms.invocation_counter", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
+    };
     static int *ett[] = {&ett_deciphered};
     static ei_register_info ei[] = {
-        {&ei_tag_verified, {"dlms.tag_verified", PI_DECRYPTION, PI_CHAT, "Deciphered, tag verified", EXPFILL}},
-        {&ei_not_authenticated, {"dlms.not_authenticated", PI_DECRYPTION, PI_NOTE,
-                                 "Deciphered; encrypted only, no tag to verify", EXPFILL}},
+        {&ei_tag_verified,
+         {"dlms.tag_verified", PI_DECRYPTION, PI_CHAT, "Deciphered, tag verified", EXPFILL}},
+        {&ei_not_authenticated,
+         {"dlms.not_authenticated", PI_DECRYPTION, PI_NOTE, "Deciphered; encrypted only, no tag to verify",
+          EXPFILL}},
         {&ei_tag_failed, {"dlms.tag_failed", PI_DECRYPTION, PI_WARN, "Tag check failed", EXPFILL}},
         {&ei_no_key, {"dlms.no_key", PI_DECRYPTION, PI_NOTE, "Not deciphered: no key", EXPFILL}},
         {&ei_decipher_error, {"dlms.decipher_error", PI_DECRYPTION, PI_ERROR, "Deciphering failed", EXPFILL}},
     };
-    dlms_register_fields(NULL, 0, ett, array_length(ett), ei, array_length(ei));
+    dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
 }

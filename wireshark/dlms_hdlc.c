@@ -16,14 +16,34 @@
 #define HDLC_FLAG 0x7E
 #define MAX_ADDRESS 4
 
-enum frame_kind { KIND_UNKNOWN, KIND_I, KIND_RNR, KIND_RR, KIND_DISC, KIND_DM, KIND_FRMR, KIND_SNRM, KIND_UA, KIND_UI };
-static const value_string kind_names[] = {
-    {KIND_UNKNOWN, "unknown"}, {KIND_I, "I"},       {KIND_RNR, "RNR"},   {KIND_RR, "RR"},  {KIND_DISC, "DISC"},
-    {KIND_DM, "DM"},           {KIND_FRMR, "FRMR"}, {KIND_SNRM, "SNRM"}, {KIND_UA, "UA"}, {KIND_UI, "UI"},
-    {0, NULL}};
-static const value_string parameter_names[] = {
-    {5, "Maximum information field length, transmit"}, {6, "Maximum information field length, receive"},
-    {7, "Window size, transmit"}, {8, "Window size, receive"}, {0, NULL}};
+enum frame_kind {
+    KIND_UNKNOWN,
+    KIND_I,
+    KIND_RNR,
+    KIND_RR,
+    KIND_DISC,
+    KIND_DM,
+    KIND_FRMR,
+    KIND_SNRM,
+    KIND_UA,
+    KIND_UI
+};
+static const value_string kind_names[] = {{KIND_UNKNOWN, "unknown"},
+                                          {KIND_I, "I"},
+                                          {KIND_RNR, "RNR"},
+                                          {KIND_RR, "RR"},
+                                          {KIND_DISC, "DISC"},
+                                          {KIND_DM, "DM"},
+                                          {KIND_FRMR, "FRMR"},
+                                          {KIND_SNRM, "SNRM"},
+                                          {KIND_UA, "UA"},
+                                          {KIND_UI, "UI"},
+                                          {0, NULL}};
+static const value_string parameter_names[] = {{5, "Maximum information field length, transmit"},
+                                               {6, "Maximum information field length, receive"},
+                                               {7, "Window size, transmit"},
+                                               {8, "Window size, receive"},
+                                               {0, NULL}};
 static const value_string llc_names[] = {{0xE6, "to the server"}, {0xE7, "from the server"}, {0, NULL}};
 
 static int hf_flag = -1, hf_format = -1, hf_format_type = -1, hf_segmented = -1, hf_frame_length = -1;
@@ -35,15 +55,26 @@ static int hf_parameter = -1, hf_llc_dsap = -1, hf_llc_ssap = -1, hf_llc_quality
 static int hf_fragments = -1, hf_fragment = -1, hf_fragment_overlap = -1, hf_fragment_overlap_conflicts = -1;
 static int hf_fragment_multiple_tails = -1, hf_fragment_too_long = -1, hf_fragment_error = -1;
 static int hf_fragment_count = -1, hf_reassembled_in = -1, hf_reassembled_length = -1;
-static int ett_frame = -1, ett_format = -1, ett_address = -1, ett_control = -1, ett_parameters = -1, ett_llc = -1;
+static int ett_frame = -1, ett_format = -1, ett_address = -1, ett_control = -1, ett_parameters = -1,
+           ett_llc = -1;
 static int ett_fragment = -1, ett_fragments = -1;
 static expert_field ei_bad_hcs = EI_INIT, ei_bad_fcs = EI_INIT, ei_malformed = EI_INIT, ei_no_llc = EI_INIT;
 
 static reassembly_table segments;
-static const fragment_items segment_items = {
-    &ett_fragment, &ett_fragments, &hf_fragments, &hf_fragment, &hf_fragment_overlap,
-    &hf_fragment_overlap_conflicts, &hf_fragment_multiple_tails, &hf_fragment_too_long, &hf_fragment_error,
-    &hf_fragment_count, &hf_reassembled_in, &hf_reassembled_length, NULL, "Segments"};
+static const fragment_items segment_items = {&ett_fragment,
+                                             &ett_fragments,
+                                             &hf_fragments,
+                                             &hf_fragment,
+                                             &hf_fragment_overlap,
+                                             &hf_fragment_overlap_conflicts,
+                                             &hf_fragment_multiple_tails,
+                                             &hf_fragment_too_long,
+                                             &hf_fragment_error,
+                                             &hf_fragment_count,
+                                             &hf_reassembled_in,
+                                             &hf_reassembled_length,
+                                             NULL,
+                                             "Segments"};
 
 typedef struct hdlc_address {
     int size;
@@ -56,13 +87,20 @@ static enum frame_kind kind_of(uint8_t control) {
     if ((control & 0x0F) == 0x01) return KIND_RR;
     if ((control & 0x0F) == 0x05) return KIND_RNR;
     switch (control & ~0x10) {
-    case 0x83: return KIND_SNRM;
-    case 0x43: return KIND_DISC;
-    case 0x63: return KIND_UA;
-    case 0x0F: return KIND_DM;
-    case 0x87: return KIND_FRMR;
-    case 0x03: return KIND_UI;
-    default: return KIND_UNKNOWN;
+    case 0x83:
+        return KIND_SNRM;
+    case 0x43:
+        return KIND_DISC;
+    case 0x63:
+        return KIND_UA;
+    case 0x0F:
+        return KIND_DM;
+    case 0x87:
+        return KIND_FRMR;
+    case 0x03:
+        return KIND_UI;
+    default:
+        return KIND_UNKNOWN;
     }
 }
 
@@ -100,19 +138,23 @@ static void add_address(proto_tree *tree, tvbuff_t *tvb, int offset, int hf, con
 }
 
 /* Which way the frame went: the LLC header, the kind, else what earlier frames taught. */
-static dlms_direction direction_of(packet_info *pinfo, tvbuff_t *info, enum frame_kind kind, const hdlc_address *d,
-                                   const hdlc_address *s) {
+static dlms_direction direction_of(packet_info *pinfo, tvbuff_t *info, enum frame_kind kind,
+                                   const hdlc_address *d, const hdlc_address *s) {
     dlms_direction direction = DLMS_DIRECTION_UNKNOWN;
     dlms_conversation *c = dlms_conversation_get(pinfo);
     if (info && tvb_captured_length(info) >= 3 && tvb_get_guint8(info, 0) == 0xE6)
-        direction = tvb_get_guint8(info, 1) == 0xE6 ? DLMS_TO_SERVER
-                    : tvb_get_guint8(info, 1) == 0xE7 ? DLMS_FROM_SERVER : DLMS_DIRECTION_UNKNOWN;
-    if (direction == DLMS_DIRECTION_UNKNOWN && (kind == KIND_SNRM || kind == KIND_DISC)) direction = DLMS_TO_SERVER;
+        direction = tvb_get_guint8(info, 1) == 0xE6   ? DLMS_TO_SERVER
+                    : tvb_get_guint8(info, 1) == 0xE7 ? DLMS_FROM_SERVER
+                                                      : DLMS_DIRECTION_UNKNOWN;
+    if (direction == DLMS_DIRECTION_UNKNOWN && (kind == KIND_SNRM || kind == KIND_DISC))
+        direction = DLMS_TO_SERVER;
     if (direction == DLMS_DIRECTION_UNKNOWN && (kind == KIND_UA || kind == KIND_DM || kind == KIND_FRMR))
         direction = DLMS_FROM_SERVER;
     if (direction == DLMS_DIRECTION_UNKNOWN && c->has_client_address) {
-        if (s->size == 1 && s->upper == c->client_address) direction = DLMS_TO_SERVER;
-        else if (d->size == 1 && d->upper == c->client_address) direction = DLMS_FROM_SERVER;
+        if (s->size == 1 && s->upper == c->client_address)
+            direction = DLMS_TO_SERVER;
+        else if (d->size == 1 && d->upper == c->client_address)
+            direction = DLMS_FROM_SERVER;
     }
     const hdlc_address *client = direction == DLMS_TO_SERVER ? s : d;
     if (direction != DLMS_DIRECTION_UNKNOWN && client->size == 1 && !PINFO_FD_VISITED(pinfo)) {
@@ -130,7 +172,8 @@ static void add_parameters(proto_tree *tree, tvbuff_t *info) {
         const uint8_t id = tvb_get_guint8(info, offset), size = tvb_get_guint8(info, offset + 1);
         if (offset + 2 + size > length) break;
         uint32_t value = 0;
-        for (int i = 0; i < size && i < 4; i++) value = value << 8 | tvb_get_guint8(info, offset + 2 + i);
+        for (int i = 0; i < size && i < 4; i++)
+            value = value << 8 | tvb_get_guint8(info, offset + 2 + i);
         proto_tree_add_uint_format(sub, hf_parameter, info, offset, 2 + size, value, "%s: %u",
                                    val_to_str_const(id, parameter_names, "Parameter"), value);
         offset += 2 + size;
@@ -155,7 +198,8 @@ static const char *dissect_information(tvbuff_t *info, packet_info *pinfo, proto
 
 /* The information field of an I or UI frame, joined with the segments before it. */
 static const char *dissect_segment(tvbuff_t *tvb, int offset, int length, bool segmented, packet_info *pinfo,
-                                   proto_tree *tree, dlms_direction direction, const hdlc_address *d, int index) {
+                                   proto_tree *tree, dlms_direction direction, const hdlc_address *d,
+                                   int index) {
     tvbuff_t *info = tvb_new_subset_length(tvb, offset, length);
     const uint32_t id = (uint32_t)direction << 24 | (d->upper & 0xFFFFFFu);
     /* Whether the frame belongs to a reassembly is decided on the first pass and remembered. */
@@ -167,8 +211,10 @@ static const char *dissect_segment(tvbuff_t *tvb, int offset, int length, bool s
     if (part != 2) return dissect_information(info, pinfo, tree, direction);
     const bool saved = pinfo->fragmented;
     pinfo->fragmented = TRUE;
-    fragment_head *head = fragment_add_seq_next(&segments, info, 0, pinfo, id, NULL, (guint32)length, segmented);
-    tvbuff_t *whole = process_reassembled_data(tvb, offset, pinfo, "Reassembled APDU", head, &segment_items, NULL, tree);
+    fragment_head *head =
+        fragment_add_seq_next(&segments, info, 0, pinfo, id, NULL, (guint32)length, segmented);
+    tvbuff_t *whole =
+        process_reassembled_data(tvb, offset, pinfo, "Reassembled APDU", head, &segment_items, NULL, tree);
     pinfo->fragmented = saved;
     if (!whole) return "segment";
     return dissect_information(whole, pinfo, tree, direction);
@@ -182,19 +228,22 @@ static int dissect_frame(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tree, in
     proto_tree *frame = proto_item_add_subtree(item, ett_frame);
     proto_item *flag = proto_tree_add_item(frame, hf_flag, tvb, 0, 1, ENC_NA);
     if (tvb_get_guint8(tvb, 0) != HDLC_FLAG || available < 3) {
-        expert_add_info_format(pinfo, flag, &ei_malformed, available < 3 ? "Frame too short" : "No opening flag");
+        expert_add_info_format(pinfo, flag, &ei_malformed,
+                               available < 3 ? "Frame too short" : "No opening flag");
         col_append_sep_str(pinfo->cinfo, COL_INFO, ", ", "malformed frame");
         return available;
     }
     static int *const format_bits[] = {&hf_format_type, &hf_segmented, &hf_frame_length, NULL};
-    proto_item *format_item = proto_tree_add_bitmask(frame, tvb, 1, hf_format, ett_format, format_bits, ENC_BIG_ENDIAN);
+    proto_item *format_item =
+        proto_tree_add_bitmask(frame, tvb, 1, hf_format, ett_format, format_bits, ENC_BIG_ENDIAN);
     const uint16_t format = tvb_get_ntohs(tvb, 1);
     const bool segmented = format & 0x0800;
     int size = (format & 0x07FF) + 2;
-    if ((format >> 12) != 0xA) expert_add_info_format(pinfo, format_item, &ei_malformed, "Not frame format type 3");
+    if ((format >> 12) != 0xA)
+        expert_add_info_format(pinfo, format_item, &ei_malformed, "Not frame format type 3");
     if (size > available) {
-        expert_add_info_format(pinfo, format_item, &ei_malformed, "Frame length %d beyond the %d bytes captured",
-                               size - 2, available - 2);
+        expert_add_info_format(pinfo, format_item, &ei_malformed,
+                               "Frame length %d beyond the %d bytes captured", size - 2, available - 2);
         size = available;
     }
     proto_item_set_len(item, size);
@@ -216,7 +265,8 @@ static int dissect_frame(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tree, in
     proto_tree *control_tree = proto_item_add_subtree(control_item, ett_control);
     proto_item_append_text(control_item, " (%s)", val_to_str_const(kind, kind_names, "unknown"));
     proto_tree_add_uint(control_tree, hf_kind, tvb, offset, 1, kind);
-    if (kind == KIND_UNKNOWN) expert_add_info_format(pinfo, control_item, &ei_malformed, "Control byte of no known kind");
+    if (kind == KIND_UNKNOWN)
+        expert_add_info_format(pinfo, control_item, &ei_malformed, "Control byte of no known kind");
     if (kind == KIND_I) proto_tree_add_uint(control_tree, hf_ns, tvb, offset, 1, (control >> 1) & 7);
     if (kind == KIND_I || kind == KIND_RR || kind == KIND_RNR)
         proto_tree_add_uint(control_tree, hf_nr, tvb, offset, 1, control >> 5);
@@ -232,28 +282,39 @@ static int dissect_frame(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tree, in
     if (info_length > 0) {
         info = tvb_new_subset_length(tvb, offset, info_length);
         proto_tree_add_item(frame, hf_information, tvb, offset, info_length, ENC_NA);
-        proto_tree_add_checksum(frame, tvb, (guint)(offset + info_length), hf_fcs, hf_fcs_status, &ei_bad_fcs, pinfo,
-                                crc16_ccitt_tvb_offset(tvb, 1, (guint)(size - 4)), ENC_LITTLE_ENDIAN,
+        proto_tree_add_checksum(frame, tvb, (guint)(offset + info_length), hf_fcs, hf_fcs_status, &ei_bad_fcs,
+                                pinfo, crc16_ccitt_tvb_offset(tvb, 1, (guint)(size - 4)), ENC_LITTLE_ENDIAN,
                                 PROTO_CHECKSUM_VERIFY);
     } else if (size - offset != 1) {
         expert_add_info_format(pinfo, item, &ei_malformed, "No room for an FCS after the information field");
     }
     proto_item *closing = proto_tree_add_item(frame, hf_flag, tvb, size - 1, 1, ENC_NA);
-    if (tvb_get_guint8(tvb, size - 1) != HDLC_FLAG) expert_add_info_format(pinfo, closing, &ei_malformed, "No closing flag");
+    if (tvb_get_guint8(tvb, size - 1) != HDLC_FLAG)
+        expert_add_info_format(pinfo, closing, &ei_malformed, "No closing flag");
 
     const dlms_direction direction = direction_of(pinfo, segmented ? NULL : info, kind, &d, &s);
     if (direction != DLMS_DIRECTION_UNKNOWN) {
-        const hdlc_address *server = direction == DLMS_TO_SERVER ? &d : &s, *client = direction == DLMS_TO_SERVER ? &s : &d;
+        const hdlc_address *server = direction == DLMS_TO_SERVER ? &d : &s,
+                           *client = direction == DLMS_TO_SERVER ? &s : &d;
         proto_item_set_generated(proto_tree_add_uint(frame, hf_server_upper, tvb, 3, 0, server->upper));
-        if (server->size > 1) proto_item_set_generated(proto_tree_add_uint(frame, hf_server_lower, tvb, 3, 0, server->lower));
+        if (server->size > 1)
+            proto_item_set_generated(proto_tree_add_uint(frame, hf_server_lower, tvb, 3, 0, server->lower));
         proto_item_set_generated(proto_tree_add_uint(frame, hf_client, tvb, 3, 0, client->upper));
+        const char *server_text =
+            server->size > 1 ? wmem_strdup_printf(pinfo->pool, "server %u/%u", server->upper, server->lower)
+                             : wmem_strdup_printf(pinfo->pool, "server %u", server->upper);
+        const char *client_text = wmem_strdup_printf(pinfo->pool, "client %u", client->upper);
+        col_add_str(pinfo->cinfo, COL_DEF_SRC, direction == DLMS_TO_SERVER ? client_text : server_text);
+        col_add_str(pinfo->cinfo, COL_DEF_DST, direction == DLMS_TO_SERVER ? server_text : client_text);
     }
     wmem_strbuf_t *summary = wmem_strbuf_new(pinfo->pool, val_to_str_const(kind, kind_names, "unknown"));
     if (kind == KIND_I) wmem_strbuf_append_printf(summary, " N(S)=%u", (control >> 1) & 7);
-    if (kind == KIND_I || kind == KIND_RR || kind == KIND_RNR) wmem_strbuf_append_printf(summary, " N(R)=%u", control >> 5);
+    if (kind == KIND_I || kind == KIND_RR || kind == KIND_RNR)
+        wmem_strbuf_append_printf(summary, " N(R)=%u", control >> 5);
     if (info && (kind == KIND_I || kind == KIND_UI))
-        wmem_strbuf_append_printf(summary, " %s", dissect_segment(tvb, offset, info_length, segmented, pinfo, frame,
-                                                                  direction, &d, index));
+        wmem_strbuf_append_printf(
+            summary, " %s",
+            dissect_segment(tvb, offset, info_length, segmented, pinfo, frame, direction, &d, index));
     else if (info && (kind == KIND_SNRM || kind == KIND_UA))
         add_parameters(frame, info);
     col_append_sep_str(pinfo->cinfo, COL_INFO, ", ", wmem_strbuf_get_str(summary));
@@ -280,19 +341,25 @@ void dlms_register_hdlc(void) {
     static hf_register_info hf[] = {
         {&hf_flag, {"Flag", "dlms.hdlc.flag", FT_UINT8, BASE_HEX, NULL, 0x0, NULL, HFILL}},
         {&hf_format, {"Format", "dlms.hdlc.format", FT_UINT16, BASE_HEX, NULL, 0x0, NULL, HFILL}},
-        {&hf_format_type, {"Format type", "dlms.hdlc.format.type", FT_UINT16, BASE_HEX, NULL, 0xF000, NULL, HFILL}},
-        {&hf_segmented, {"Segmented", "dlms.hdlc.format.segmented", FT_BOOLEAN, 16, NULL, 0x0800,
-                         "More segments of the information follow", HFILL}},
-        {&hf_frame_length, {"Frame length", "dlms.hdlc.format.length", FT_UINT16, BASE_DEC, NULL, 0x07FF,
-                            "Bytes between the flags", HFILL}},
-        {&hf_destination, {"Destination address", "dlms.hdlc.destination", FT_BYTES, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_format_type,
+         {"Format type", "dlms.hdlc.format.type", FT_UINT16, BASE_HEX, NULL, 0xF000, NULL, HFILL}},
+        {&hf_segmented,
+         {"Segmented", "dlms.hdlc.format.segmented", FT_BOOLEAN, 16, NULL, 0x0800,
+          "More segments of the information follow", HFILL}},
+        {&hf_frame_length,
+         {"Frame length", "dlms.hdlc.format.length", FT_UINT16, BASE_DEC, NULL, 0x07FF,
+          "Bytes between the flags", HFILL}},
+        {&hf_destination,
+         {"Destination address", "dlms.hdlc.destination", FT_BYTES, BASE_NONE, NULL, 0x0, NULL, HFILL}},
         {&hf_source, {"Source address", "dlms.hdlc.source", FT_BYTES, BASE_NONE, NULL, 0x0, NULL, HFILL}},
         {&hf_upper, {"Upper address", "dlms.hdlc.upper", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_lower, {"Lower address", "dlms.hdlc.lower", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
-        {&hf_server_upper, {"Server upper address", "dlms.hdlc.server_upper", FT_UINT32, BASE_DEC, NULL, 0x0,
-                            "The logical device", HFILL}},
-        {&hf_server_lower, {"Server lower address", "dlms.hdlc.server_lower", FT_UINT32, BASE_DEC, NULL, 0x0,
-                            "The physical device", HFILL}},
+        {&hf_server_upper,
+         {"Server upper address", "dlms.hdlc.server_upper", FT_UINT32, BASE_DEC, NULL, 0x0,
+          "The logical device", HFILL}},
+        {&hf_server_lower,
+         {"Server lower address", "dlms.hdlc.server_lower", FT_UINT32, BASE_DEC, NULL, 0x0,
+          "The physical device", HFILL}},
         {&hf_client, {"Client address", "dlms.hdlc.client", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_control, {"Control", "dlms.hdlc.control", FT_UINT8, BASE_HEX, NULL, 0x0, NULL, HFILL}},
         {&hf_kind, {"Frame kind", "dlms.hdlc.kind", FT_UINT8, BASE_DEC, VALS(kind_names), 0x0, NULL, HFILL}},
@@ -300,33 +367,44 @@ void dlms_register_hdlc(void) {
         {&hf_nr, {"N(R)", "dlms.hdlc.nr", FT_UINT8, BASE_DEC, NULL, 0x0, "Receive sequence number", HFILL}},
         {&hf_pf, {"Poll/final", "dlms.hdlc.pf", FT_BOOLEAN, 8, NULL, 0x10, NULL, HFILL}},
         {&hf_hcs, {"HCS", "dlms.hdlc.hcs", FT_UINT16, BASE_HEX, NULL, 0x0, "Header check sequence", HFILL}},
-        {&hf_hcs_status, {"HCS status", "dlms.hdlc.hcs.status", FT_UINT8, BASE_NONE, VALS(proto_checksum_vals), 0x0,
-                          NULL, HFILL}},
+        {&hf_hcs_status,
+         {"HCS status", "dlms.hdlc.hcs.status", FT_UINT8, BASE_NONE, VALS(proto_checksum_vals), 0x0, NULL,
+          HFILL}},
         {&hf_fcs, {"FCS", "dlms.hdlc.fcs", FT_UINT16, BASE_HEX, NULL, 0x0, "Frame check sequence", HFILL}},
-        {&hf_fcs_status, {"FCS status", "dlms.hdlc.fcs.status", FT_UINT8, BASE_NONE, VALS(proto_checksum_vals), 0x0,
-                          NULL, HFILL}},
-        {&hf_information, {"Information", "dlms.hdlc.information", FT_BYTES, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_parameter, {"Link parameter", "dlms.hdlc.parameter", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
+        {&hf_fcs_status,
+         {"FCS status", "dlms.hdlc.fcs.status", FT_UINT8, BASE_NONE, VALS(proto_checksum_vals), 0x0, NULL,
+          HFILL}},
+        {&hf_information,
+         {"Information", "dlms.hdlc.information", FT_BYTES, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_parameter,
+         {"Link parameter", "dlms.hdlc.parameter", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_llc_dsap, {"Destination LSAP", "dlms.llc.dsap", FT_UINT8, BASE_HEX, NULL, 0x0, NULL, HFILL}},
-        {&hf_llc_ssap, {"Source LSAP", "dlms.llc.ssap", FT_UINT8, BASE_HEX, VALS(llc_names), 0x0, NULL, HFILL}},
+        {&hf_llc_ssap,
+         {"Source LSAP", "dlms.llc.ssap", FT_UINT8, BASE_HEX, VALS(llc_names), 0x0, NULL, HFILL}},
         {&hf_llc_quality, {"Quality", "dlms.llc.quality", FT_UINT8, BASE_HEX, NULL, 0x0, NULL, HFILL}},
         {&hf_fragments, {"Segments", "dlms.hdlc.segments", FT_NONE, BASE_NONE, NULL, 0x0, NULL, HFILL}},
         {&hf_fragment, {"Segment", "dlms.hdlc.segment", FT_FRAMENUM, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_fragment_overlap, {"Segment overlap", "dlms.hdlc.segment.overlap", FT_BOOLEAN, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_fragment_overlap_conflicts, {"Conflicting data in segment overlap", "dlms.hdlc.segment.overlap.conflicts",
-                                          FT_BOOLEAN, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_fragment_multiple_tails, {"Multiple tail segments", "dlms.hdlc.segment.multiple_tails", FT_BOOLEAN,
-                                       BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_fragment_too_long, {"Segment too long", "dlms.hdlc.segment.too_long", FT_BOOLEAN, BASE_NONE, NULL, 0x0,
-                                 NULL, HFILL}},
-        {&hf_fragment_error, {"Reassembly error", "dlms.hdlc.segment.error", FT_FRAMENUM, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_fragment_count, {"Segment count", "dlms.hdlc.segment.count", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
-        {&hf_reassembled_in, {"Reassembled in", "dlms.hdlc.reassembled_in", FT_FRAMENUM, BASE_NONE, NULL, 0x0, NULL, HFILL}},
-        {&hf_reassembled_length, {"Reassembled length", "dlms.hdlc.reassembled.length", FT_UINT32, BASE_DEC, NULL, 0x0,
-                                  NULL, HFILL}},
+        {&hf_fragment_overlap,
+         {"Segment overlap", "dlms.hdlc.segment.overlap", FT_BOOLEAN, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_fragment_overlap_conflicts,
+         {"Conflicting data in segment overlap", "dlms.hdlc.segment.overlap.conflicts", FT_BOOLEAN, BASE_NONE,
+          NULL, 0x0, NULL, HFILL}},
+        {&hf_fragment_multiple_tails,
+         {"Multiple tail segments", "dlms.hdlc.segment.multiple_tails", FT_BOOLEAN, BASE_NONE, NULL, 0x0,
+          NULL, HFILL}},
+        {&hf_fragment_too_long,
+         {"Segment too long", "dlms.hdlc.segment.too_long", FT_BOOLEAN, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_fragment_error,
+         {"Reassembly error", "dlms.hdlc.segment.error", FT_FRAMENUM, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_fragment_count,
+         {"Segment count", "dlms.hdlc.segment.count", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
+        {&hf_reassembled_in,
+         {"Reassembled in", "dlms.hdlc.reassembled_in", FT_FRAMENUM, BASE_NONE, NULL, 0x0, NULL, HFILL}},
+        {&hf_reassembled_length,
+         {"Reassembled length", "dlms.hdlc.reassembled.length", FT_UINT32, BASE_DEC, NULL, 0x0, NULL, HFILL}},
     };
-    static int *ett[] = {&ett_frame, &ett_format, &ett_address, &ett_control, &ett_parameters, &ett_llc,
-                         &ett_fragment, &ett_fragments};
+    static int *ett[] = {&ett_frame,      &ett_format, &ett_address,  &ett_control,
+                         &ett_parameters, &ett_llc,    &ett_fragment, &ett_fragments};
     static ei_register_info ei[] = {
         {&ei_bad_hcs, {"dlms.hdlc.bad_hcs", PI_CHECKSUM, PI_ERROR, "Bad HCS", EXPFILL}},
         {&ei_bad_fcs, {"dlms.hdlc.bad_fcs", PI_CHECKSUM, PI_ERROR, "Bad FCS", EXPFILL}},

@@ -19,9 +19,9 @@ WS_DLL_PUBLIC void plugin_register(void);
 
 int proto_dlms = -1;
 
-void dlms_register_fields(hf_register_info *hf, int hf_count, int *const *ett, int ett_count, ei_register_info *ei,
-                          int ei_count) {
-    if (hf_count) proto_register_field_array(proto_dlms, hf, hf_count);
+void dlms_register_fields(hf_register_info *hf, int hf_count, int *const *ett, int ett_count,
+                          ei_register_info *ei, int ei_count) {
+    proto_register_field_array(proto_dlms, hf, hf_count);
     proto_register_subtree_array(ett, ett_count);
     expert_register_field_array(expert_register_protocol(proto_dlms), ei, ei_count);
 }

@@ -23,8 +23,8 @@ static expert_field ei_version = EI_INIT;
 static expert_field ei_short = EI_INIT;
 static dissector_handle_t tcp_handle;
 static dissector_handle_t udp_handle;
-static range_t *tcp_ports, *udp_ports;         /* as the preferences say */
-static range_t *tcp_applied, *udp_applied;     /* as the dissector tables hold them */
+static range_t *tcp_ports, *udp_ports;     /* as the preferences say */
+static range_t *tcp_applied, *udp_applied; /* as the dissector tables hold them */
 
 static dlms_direction direction_of(const packet_info *pinfo) {
     if (pinfo->match_uint == pinfo->destport) return DLMS_TO_SERVER;
@@ -84,15 +84,17 @@ void dlms_register_wrapper(module_t *module) {
     static hf_register_info hf[] = {
         {&hf_version, {"Version", "dlms.wrapper.version", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
         {&hf_source, {"Source wPort", "dlms.wrapper.source", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
-        {&hf_destination, {"Destination wPort", "dlms.wrapper.destination", FT_UINT16, BASE_DEC, NULL, 0x0, NULL,
-                           HFILL}},
-        {&hf_length, {"Length", "dlms.wrapper.length", FT_UINT16, BASE_DEC, NULL, 0x0, "Bytes of the APDU",
-                      HFILL}},
+        {&hf_destination,
+         {"Destination wPort", "dlms.wrapper.destination", FT_UINT16, BASE_DEC, NULL, 0x0, NULL, HFILL}},
+        {&hf_length,
+         {"Length", "dlms.wrapper.length", FT_UINT16, BASE_DEC, NULL, 0x0, "Bytes of the APDU", HFILL}},
     };
     static int *ett[] = {&ett_wrapper};
     static ei_register_info ei[] = {
-        {&ei_version, {"dlms.wrapper.version_unknown", PI_PROTOCOL, PI_WARN, "Wrapper version is not 1", EXPFILL}},
-        {&ei_short, {"dlms.wrapper.short", PI_MALFORMED, PI_ERROR, "The APDU is shorter than its length", EXPFILL}},
+        {&ei_version,
+         {"dlms.wrapper.version_unknown", PI_PROTOCOL, PI_WARN, "Wrapper version is not 1", EXPFILL}},
+        {&ei_short,
+         {"dlms.wrapper.short", PI_MALFORMED, PI_ERROR, "The APDU is shorter than its length", EXPFILL}},
     };
     dlms_register_fields(hf, array_length(hf), ett, array_length(ett), ei, array_length(ei));
     tcp_handle = register_dissector("dlms.wrapper", dissect_wrapper_tcp, proto_dlms);
@@ -106,8 +108,10 @@ void dlms_register_wrapper(module_t *module) {
 }
 
 static void apply_ports(const char *table, dissector_handle_t handle, range_t *ports, range_t **applied) {
-    if (*applied) dissector_delete_uint_range(table, *applied, handle);
-    else dissector_add_for_decode_as(table, handle);
+    if (*applied)
+        dissector_delete_uint_range(table, *applied, handle);
+    else
+        dissector_add_for_decode_as(table, handle);
     wmem_free(wmem_epan_scope(), *applied);
     *applied = range_copy(wmem_epan_scope(), ports);
     dissector_add_uint_range(table, *applied, handle);

@@ -24,14 +24,16 @@ bool dlms_xml_next(dlms_xml_reader *reader, dlms_xml_element *element) {
     const char *p, *stop;
     while (read_line(reader, &p, &stop)) {
         const char *indent = p;
-        while (p < stop && *p == ' ') p++;
+        while (p < stop && *p == ' ')
+            p++;
         if (stop - p < 3 || *p != '<' || stop[-1] != '>') continue;
         element->level = (int)((p - indent) / 2);
         element->closing = p[1] == '/';
         element->empty = stop[-2] == '/';
         element->text = p + 1 + element->closing;
         element->text_length = (size_t)(stop - 1 - element->empty - element->text);
-        while (element->text_length && element->text[element->text_length - 1] == ' ') element->text_length--;
+        while (element->text_length && element->text[element->text_length - 1] == ' ')
+            element->text_length--;
         element->name = element->text;
         element->name_length = 0;
         while (element->name_length < element->text_length && element->name[element->name_length] != ' ')
@@ -42,14 +44,17 @@ bool dlms_xml_next(dlms_xml_reader *reader, dlms_xml_element *element) {
     return false;
 }
 
-bool dlms_xml_attribute(const dlms_xml_element *element, const char *name, const char **value, size_t *length) {
+bool dlms_xml_attribute(const dlms_xml_element *element, const char *name, const char **value,
+                        size_t *length) {
     const size_t name_length = strlen(name);
     const char *p = element->text + element->name_length;
     const char *stop = element->text + element->text_length;
     while (p < stop) {
-        while (p < stop && *p == ' ') p++;
+        while (p < stop && *p == ' ')
+            p++;
         const char *key = p;
-        while (p < stop && *p != '=') p++;
+        while (p < stop && *p != '=')
+            p++;
         if (stop - p < 2 || p[1] != '"') return false;
         const bool match = (size_t)(p - key) == name_length && memcmp(key, name, name_length) == 0;
         const char *open = p + 2;

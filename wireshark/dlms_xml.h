@@ -15,12 +15,12 @@ typedef struct dlms_xml_reader {
 } dlms_xml_reader;
 
 typedef struct dlms_xml_element {
-    int level;           /* indentation in levels */
-    bool closing;        /* an end tag </Name> */
-    bool empty;          /* <Name ... /> holds nothing */
-    const char *name;    /* the element's name */
+    int level;        /* indentation in levels */
+    bool closing;     /* an end tag </Name> */
+    bool empty;       /* <Name ... /> holds nothing */
+    const char *name; /* the element's name */
     size_t name_length;
-    const char *text;    /* the tag's text between its brackets: name and attributes */
+    const char *text; /* the tag's text between its brackets: name and attributes */
     size_t text_length;
 } dlms_xml_element;
 
@@ -30,7 +30,8 @@ void dlms_xml_start(dlms_xml_reader *reader, const char *text, size_t length);
 bool dlms_xml_next(dlms_xml_reader *reader, dlms_xml_element *element);
 
 /* The value of the attribute `name` of an element, without its quotes; false when it has none. */
-bool dlms_xml_attribute(const dlms_xml_element *element, const char *name, const char **value, size_t *length);
+bool dlms_xml_attribute(const dlms_xml_element *element, const char *name, const char **value,
+                        size_t *length);
 
 /* True when the element's name is `name`. */
 bool dlms_xml_is(const dlms_xml_element *element, const char *name);

@@ -34,8 +34,12 @@ uint32_t Host32(const Bytes &b, size_t at) { // the file's own byte order, that 
     std::memcpy(&v, b.data() + at, 4);
     return v;
 }
-uint32_t Net16(const Bytes &b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
-uint32_t Net32(const Bytes &b, size_t at) { return Net16(b, at) << 16 | Net16(b, at + 2); }
+uint32_t Net16(const Bytes &b, size_t at) {
+    return static_cast<uint32_t>(b[at] << 8 | b[at + 1]);
+}
+uint32_t Net32(const Bytes &b, size_t at) {
+    return Net16(b, at) << 16 | Net16(b, at + 2);
+}
 
 struct Record {
     uint32_t Seconds, Micros;
@@ -79,7 +83,8 @@ TEST(CaptureWriter, HdlcFramesAreRecordsOfLinkTypeUser0) {
 TEST(CaptureWriter, WrapperChunksBecomeTcpSegmentsWithRunningSequenceNumbers) {
     toolstest::TempDir dir;
     Bytes request(3000), answer(20);
-    for (size_t i = 0; i < request.size(); ++i) request[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < request.size(); ++i)
+        request[i] = static_cast<uint8_t>(i);
     CaptureWriter writer((dir.Path() / "c.pcap").string(), CaptureKind::WrapperTcp);
     writer.Record(true, request.data(), request.size(), kWhen);
     writer.Record(false, answer.data(), answer.size(), kWhen);
@@ -91,9 +96,9 @@ TEST(CaptureWriter, WrapperChunksBecomeTcpSegmentsWithRunningSequenceNumbers) {
         uint8_t Flags;
         size_t Payload;
     };
-    const Expected expected[] = {{true, 0x02, 0},     {false, 0x12, 0},    {true, 0x10, 0},
-                                 {true, 0x18, 1460},  {true, 0x18, 1460},  {true, 0x18, 80},
-                                 {false, 0x18, 20},   {true, 0x11, 0},     {false, 0x11, 0}, {true, 0x10, 0}};
+    const Expected expected[] = {{true, 0x02, 0},    {false, 0x12, 0}, {true, 0x10, 0},   {true, 0x18, 1460},
+                                 {true, 0x18, 1460}, {true, 0x18, 80}, {false, 0x18, 20}, {true, 0x11, 0},
+                                 {false, 0x11, 0},   {true, 0x10, 0}};
     ASSERT_EQ(records.size(), std::size(expected));
     uint32_t next[2] = {0, 0}; // the next sequence number of the client [1] and the meter [0]
     Bytes sent;

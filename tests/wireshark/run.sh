@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
-# SPDX-License-Identifier: GPL-2.0-or-later
 # The Wireshark plugin read by tshark, one case per call:
 #   run.sh CASE DLMS DLMS_METER TRACE2PCAP PLUGIN [BUILD_DIR]
 # Captures come from real traffic between dlms and dlms-meter (the trace of `dlms --trace` turned into
@@ -209,9 +208,10 @@ protected_forms)
     # and an APDU the converter refuses (a Data value of tag 8): its text and position as an error
     echo "<- 0001000100100002FF08" >>"$work/trace"
     capture tcp "$work/trace" "$work/c.pcap"
-    ts -r "$work/c.pcap" "${keys[@]}" -Y dlms -T fields -e dlms.pdu_type -e dlms.obis -e _ws.col.Info >"$work/fields"
+    ts -r "$work/c.pcap" "${keys[@]}" -Y dlms -T fields -e dlms.pdu_type -e dlms.obis -e dlms.security_control \
+        -e dlms.invocation_counter -e _ws.col.Info >"$work/fields"
     cat "$work/fields"
-    expect "$(printf 'glo_GetRequest,GetRequest,ded_GetRequest,GetRequest,GeneralGloCiphering,GetRequest\t0.0.1.0.0.255,0.0.1.0.0.255,0.0.1.0.0.255')" \
+    expect "$(printf 'glo_GetRequest,GetRequest,ded_GetRequest,GetRequest,GeneralGloCiphering,GetRequest\t0.0.1.0.0.255,0.0.1.0.0.255,0.0.1.0.0.255\t0x30,0x30,0x30\t7,7,7')" \
         "$work/fields" "three deciphered requests in one segment"
     expect 'GetRequestNormal 0.0.1.0.0.255 class 8 attr 2 [GeneralGloCiphering]' "$work/fields" "Info"
     ts -r "$work/c.pcap" -V -Y dlms.conversion_failed >"$work/verbose"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "tools/common/capture.h"
+#include "tools/common/capture_file.h"
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
-#include "tools/common/capture_file.h"
 
 using namespace dlmstool;
 
@@ -34,7 +34,8 @@ uint16_t Fcs16(const uint8_t *data, size_t size) {
     uint16_t fcs = 0xFFFF;
     for (size_t i = 0; i < size; ++i) {
         fcs ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
+        for (int bit = 0; bit < 8; ++bit)
+            fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
     }
     return static_cast<uint16_t>(~fcs);
 }
@@ -57,9 +58,12 @@ bool Unmask(std::string &hex, const std::vector<std::string> &secrets) {
 class Sink {
 public:
     Sink(const std::string &kind, const std::string &path) {
-        if (kind == "tcp") writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::WrapperTcp);
-        else if (kind == "serial") writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::HdlcSerial);
-        else if (kind == "upper") file_ = std::make_unique<PcapFile>(path, kLinkTypeUpperPdu);
+        if (kind == "tcp")
+            writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::WrapperTcp);
+        else if (kind == "serial")
+            writer_ = std::make_unique<CaptureWriter>(path, CaptureKind::HdlcSerial);
+        else if (kind == "upper")
+            file_ = std::make_unique<PcapFile>(path, kLinkTypeUpperPdu);
         else if (kind.compare(0, 4, "udp:") == 0) {
             file_ = std::make_unique<PcapFile>(path, kLinkTypeRawIp);
             udpPort_ = static_cast<uint16_t>(std::stoi(kind.substr(4)));
@@ -79,10 +83,14 @@ public:
         const uint8_t tag[4] = {0, kTagDissectorName, 0, static_cast<uint8_t>(name.size())};
         Bytes packet;
         packet.reserve(sizeof tag + name.size() + 4 + bytes.size());
-        for (uint8_t byte : tag) packet.push_back(byte);
-        for (char c : name) packet.push_back(static_cast<uint8_t>(c));
-        for (int i = 0; i < 4; ++i) packet.push_back(0); // the end-of-options tag, of length 0
-        for (uint8_t byte : bytes) packet.push_back(byte);
+        for (uint8_t byte : tag)
+            packet.push_back(byte);
+        for (char c : name)
+            packet.push_back(static_cast<uint8_t>(c));
+        for (int i = 0; i < 4; ++i)
+            packet.push_back(0); // the end-of-options tag, of length 0
+        for (uint8_t byte : bytes)
+            packet.push_back(byte);
         file_->Write(when, packet.data(), packet.size());
     }
     void Close() { writer_ ? writer_->Close() : file_->Close(); }
@@ -98,7 +106,8 @@ int Run(int argc, char **argv) {
     if (argc < 4) throw ToolError("usage: dlms_trace2pcap tcp|serial|upper TRACE OUT [--secret HEX]...", 2);
     std::vector<std::string> secrets;
     for (int i = 4; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--secret") secrets.push_back(ToHex(ParseHexOrThrow(argv[i + 1], "secret")));
+        if (std::string(argv[i]) == "--secret")
+            secrets.push_back(ToHex(ParseHexOrThrow(argv[i + 1], "secret")));
     std::ifstream trace(argv[2]);
     if (!trace) throw ToolError(std::string("cannot read ") + argv[2]);
     Sink sink(argv[1], argv[3]);

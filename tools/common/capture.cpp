@@ -12,9 +12,9 @@ constexpr size_t kMaxSegment = 1460; // the payload of one packet, as on an Ethe
 } // namespace
 
 CaptureWriter::CaptureWriter(const std::string &path, CaptureKind kind)
-    : file_(std::make_unique<PcapFile>(path, kind == CaptureKind::WrapperTcp ? kLinkTypeRawIp : kLinkTypeUser0)),
-      kind_(kind),
-      client_{{0x0A000001, 50000}, 1000},           // 10.0.0.1
+    : file_(std::make_unique<PcapFile>(path,
+                                       kind == CaptureKind::WrapperTcp ? kLinkTypeRawIp : kLinkTypeUser0)),
+      kind_(kind), client_{{0x0A000001, 50000}, 1000}, // 10.0.0.1
       meter_{{0x0A000002, kCaptureMeterPort}, 5000} {} // 10.0.0.2
 
 CaptureWriter::~CaptureWriter() = default;

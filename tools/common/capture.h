@@ -15,7 +15,10 @@ namespace dlmstool {
 
 class PcapFile;
 
-enum class CaptureKind { WrapperTcp, HdlcSerial }; // IPv4/TCP packets to/from port 4059; or LINKTYPE_USER0 frames
+enum class CaptureKind {
+    WrapperTcp,
+    HdlcSerial
+}; // IPv4/TCP packets to/from port 4059; or LINKTYPE_USER0 frames
 
 inline constexpr uint32_t kLinkTypeRawIp = 101;
 inline constexpr uint32_t kLinkTypeUser0 = 147;
@@ -23,7 +26,8 @@ inline constexpr uint16_t kCaptureMeterPort = 4059;
 
 class CaptureWriter {
 public:
-    CaptureWriter(const std::string &path, CaptureKind kind); // throws ToolError (tools/common/error.h) when it cannot open
+    CaptureWriter(const std::string &path,
+                  CaptureKind kind); // throws ToolError (tools/common/error.h) when it cannot open
     ~CaptureWriter();
     CaptureWriter(const CaptureWriter &) = delete;
     CaptureWriter &operator=(const CaptureWriter &) = delete;

@@ -19,12 +19,14 @@ void Put32(std::vector<uint8_t> &out, size_t at, uint32_t value) {
 
 // The ones' complement sum of RFC 1071, over 16-bit words most significant byte first.
 uint32_t SumWords(const uint8_t *data, size_t size, uint32_t sum) {
-    for (size_t i = 0; i + 1 < size; i += 2) sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+    for (size_t i = 0; i + 1 < size; i += 2)
+        sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
     if (size % 2) sum += static_cast<uint32_t>(data[size - 1] << 8);
     return sum;
 }
 uint16_t Fold(uint32_t sum) {
-    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
 }
 
@@ -43,7 +45,9 @@ std::vector<uint8_t> Packet(const IpEndpoint &from, const IpEndpoint &to, uint8_
     Put16(packet, 10, Fold(SumWords(packet.data(), kIpHeader, 0)));
     Put16(packet, kIpHeader, from.Port);
     Put16(packet, kIpHeader + 2, to.Port);
-    if (size) std::copy(payload, payload + size, packet.begin() + static_cast<std::ptrdiff_t>(kIpHeader + transport));
+    if (size)
+        std::copy(payload, payload + size,
+                  packet.begin() + static_cast<std::ptrdiff_t>(kIpHeader + transport));
     return packet;
 }
 
@@ -58,8 +62,8 @@ uint16_t TransportChecksum(const std::vector<uint8_t> &packet, const IpEndpoint 
 
 } // namespace
 
-std::vector<uint8_t> TcpPacket(const IpEndpoint &from, const IpEndpoint &to, const TcpHeader &tcp, uint16_t id,
-                               const uint8_t *payload, size_t size) {
+std::vector<uint8_t> TcpPacket(const IpEndpoint &from, const IpEndpoint &to, const TcpHeader &tcp,
+                               uint16_t id, const uint8_t *payload, size_t size) {
     std::vector<uint8_t> packet = Packet(from, to, kProtocolTcp, id, kTcpHeader, payload, size);
     const size_t t = kIpHeader;
     Put32(packet, t + 4, tcp.Sequence);
@@ -71,8 +75,8 @@ std::vector<uint8_t> TcpPacket(const IpEndpoint &from, const IpEndpoint &to, con
     return packet;
 }
 
-std::vector<uint8_t> UdpPacket(const IpEndpoint &from, const IpEndpoint &to, uint16_t id, const uint8_t *payload,
-                               size_t size) {
+std::vector<uint8_t> UdpPacket(const IpEndpoint &from, const IpEndpoint &to, uint16_t id,
+                               const uint8_t *payload, size_t size) {
     std::vector<uint8_t> packet = Packet(from, to, kProtocolUdp, id, kUdpHeader, payload, size);
     Put16(packet, kIpHeader + 4, static_cast<uint32_t>(kUdpHeader + size));
     const uint16_t sum = TransportChecksum(packet, from, to, kProtocolUdp);

@@ -23,9 +23,9 @@ struct TcpHeader {
 
 // One IPv4 packet (identification `id`, don't fragment, TTL 64) carrying a TCP segment (window
 // 65535, no options) or a UDP datagram. The payload must leave the total length within 65535.
-std::vector<uint8_t> TcpPacket(const IpEndpoint &from, const IpEndpoint &to, const TcpHeader &tcp, uint16_t id,
+std::vector<uint8_t> TcpPacket(const IpEndpoint &from, const IpEndpoint &to, const TcpHeader &tcp,
+                               uint16_t id, const uint8_t *payload, size_t size);
+std::vector<uint8_t> UdpPacket(const IpEndpoint &from, const IpEndpoint &to, uint16_t id,
                                const uint8_t *payload, size_t size);
-std::vector<uint8_t> UdpPacket(const IpEndpoint &from, const IpEndpoint &to, uint16_t id, const uint8_t *payload,
-                               size_t size);
 
 } // namespace dlmstool

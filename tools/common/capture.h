@@ -15,10 +15,8 @@ namespace dlmstool {
 
 class PcapFile;
 
-enum class CaptureKind {
-    WrapperTcp,
-    HdlcSerial
-}; // IPv4/TCP packets to/from port 4059; or LINKTYPE_USER0 frames
+// IPv4/TCP packets to/from port 4059; or LINKTYPE_USER0 frames
+enum class CaptureKind { WrapperTcp, HdlcSerial };
 
 inline constexpr uint32_t kLinkTypeRawIp = 101;
 inline constexpr uint32_t kLinkTypeUser0 = 147;
@@ -26,15 +24,16 @@ inline constexpr uint16_t kCaptureMeterPort = 4059;
 
 class CaptureWriter {
 public:
-    CaptureWriter(const std::string &path,
-                  CaptureKind kind); // throws ToolError (tools/common/error.h) when it cannot open
+    // Throws ToolError (tools/common/error.h) when it cannot open.
+    CaptureWriter(const std::string &path, CaptureKind kind);
     ~CaptureWriter();
     CaptureWriter(const CaptureWriter &) = delete;
     CaptureWriter &operator=(const CaptureWriter &) = delete;
     // Bytes as they went over the link: for HdlcSerial one whole frame (7E..7E) per call, for WrapperTcp
     // one chunk of the TCP stream (header + APDU). toMeter: client -> meter. when: wall-clock time.
     void Record(bool toMeter, const uint8_t *data, size_t size, std::chrono::system_clock::time_point when);
-    void Close(); // flushes; throws ToolError when writing failed (a full disk is an error, not silence)
+    // Flushes; throws ToolError when writing failed (a full disk is an error, not silence).
+    void Close();
 
 private:
     struct TcpSide {

@@ -189,6 +189,12 @@ ciphered_wrapper | ciphered_pty)
     expect 'OctetString Value="07' "$work/verbose" "the clock's value"
     [ "$(frames 'dlms.tag_verified' "$work/c.pcap" "${opts[@]}" "${keys[@]}" | wc -w)" = 6 ] ||
         fail "six ciphered APDUs verified"
+    # With the meter's row alone, the client's APDUs find no key for the title its AARQ named (they
+    # would fail the tag check with the meter's row), while the meter's still open.
+    ts -r "$work/c.pcap" "${opts[@]}" -o "uat:dlms_keys:\"$meter_title\",\"$DLMS_EK\",\"$DLMS_AK\"" -V >"$work/verbose"
+    expect "Not deciphered: no key for system title $client_title" "$work/verbose" "client's title learnt"
+    expect_not "Tag check failed" "$work/verbose" "client's title learnt"
+    expect "Deciphered APDU (system title $meter_title)" "$work/verbose" "server's title"
     # Without keys: the ciphered APDUs stand as they are, with a note
     ts -r "$work/c.pcap" "${opts[@]}" -T fields -e dlms.pdu_type -e dlms.obis >"$work/nokeys"
     expect_not 0.0.1.0.0.255 "$work/nokeys" "without keys"

@@ -13,6 +13,7 @@
 
 #include <epan/conversation.h>
 #include <epan/expert.h>
+#include <epan/proto_data.h>
 #include <epan/uat.h>
 
 #include <ferrule.h>
@@ -147,11 +148,36 @@ static const char *title_text(packet_info *pinfo, const uint8_t *title) {
                               title[3], title[4], title[5], title[6], title[7]);
 }
 
+/* The sender's title each ciphered APDU of a frame was deciphered with on the first pass, kept per
+ * frame: a later pass (a click in the GUI) must not take what the conversation learnt since. */
+typedef struct remembered_title {
+    bool known;
+    uint8_t title[8];
+} remembered_title;
+enum { ORDINAL_KEY = 0x10000, TITLE_KEYS = 0x10001 }; /* below them: the HDLC part's keys */
+
+static int next_ordinal(packet_info *pinfo) {
+    int *count = p_get_proto_data(pinfo->pool, pinfo, proto_dlms, ORDINAL_KEY);
+    if (!count) {
+        count = wmem_new0(pinfo->pool, int);
+        p_add_proto_data(pinfo->pool, pinfo, proto_dlms, ORDINAL_KEY, count);
+    }
+    return (*count)++;
+}
+
 static const uint8_t *sender_title(packet_info *pinfo, dlms_direction direction) {
-    const dlms_conversation *c = dlms_conversation_get(pinfo);
-    if (direction == DLMS_TO_SERVER && c->has_client_title) return c->client_title;
-    if (direction == DLMS_FROM_SERVER && c->has_server_title) return c->server_title;
-    return NULL;
+    const guint32 key = TITLE_KEYS + (guint32)next_ordinal(pinfo);
+    remembered_title *r = p_get_proto_data(wmem_file_scope(), pinfo, proto_dlms, key);
+    if (!r) {
+        r = wmem_new0(wmem_file_scope(), remembered_title);
+        const dlms_conversation *c = dlms_conversation_get(pinfo);
+        const bool client = direction == DLMS_TO_SERVER && c->has_client_title;
+        const bool server = direction == DLMS_FROM_SERVER && c->has_server_title;
+        r->known = client || server;
+        if (r->known) memcpy(r->title, client ? c->client_title : c->server_title, 8);
+        p_add_proto_data(wmem_file_scope(), pinfo, proto_dlms, key, r);
+    }
+    return r->known ? r->title : NULL;
 }
 
 const char *dlms_decipher(tvbuff_t *tvb, packet_info *pinfo, proto_item *item, const uint8_t *frame,

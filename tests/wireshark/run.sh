@@ -182,7 +182,8 @@ ciphered_wrapper | ciphered_pty)
     expect "$(printf 'AssociationResponse,InitiateResponse\t')" "$work/fields" "ciphered InitiateResponse"
     expect "$(printf 'glo_GetRequest,GetRequest\t0.0.1.0.0.255')" "$work/fields" "deciphered request"
     expect "$(printf 'glo_GetResponse,GetResponse\t\tSuccess')" "$work/fields" "deciphered response"
-    ts -r "$work/c.pcap" "${opts[@]}" "${keys[@]}" -V >"$work/verbose"
+    # two passes (as the GUI dissects again): the second takes the titles each frame had on the first
+    ts -r "$work/c.pcap" "${opts[@]}" "${keys[@]}" -2 -V >"$work/verbose"
     expect "Deciphered APDU (system title $meter_title)" "$work/verbose" "server's title from the AARE"
     expect "Deciphered APDU (system title $client_title)" "$work/verbose" "client's title from the AARQ"
     expect 'Deciphered, tag verified' "$work/verbose" "tag check"

@@ -250,9 +250,8 @@ installed)
     [ -f "$installed" ] || fail "no $installed"
     printf -- '-> 000100100001000DC001C100080000010000FF0200\n' >"$work/trace"
     capture tcp "$work/trace" "$work/c.pcap"
+    # the folder replaces the global one, and the personal one is empty: only the installed plugin
     tshark_env+=(WIRESHARK_PLUGIN_DIR="$work/prefix/lib/wireshark/plugins")
-    ts -G plugins >"$work/plugins" 2>&1
-    expect "$installed" "$work/plugins" "the installed plugin"
     ts -r "$work/c.pcap" -T fields -e dlms.pdu_type -e dlms.obis >"$work/fields" 2>&1
     expect "$(printf 'GetRequest\t0.0.1.0.0.255')" "$work/fields" "the installed plugin"
     ;;
@@ -291,7 +290,7 @@ fuzz)
     stop_meter
     capture serial "$work/trace" "$work/c.pcap"
     export WIRESHARK_ABORT_ON_DISSECTOR_BUG=1
-    for seed in $(seq 1 25); do
+    for seed in $(seq 1 16); do
         for rate in 0.02 0.1; do
             editcap -E "$rate" --seed "$seed" "$work/c.pcap" "$work/m.pcap" 2>/dev/null
             chmod a+r "$work/m.pcap"

@@ -2,7 +2,8 @@
 # How much the dlms plugin costs tshark: one large capture of wrapper traffic (real sessions of dlms
 # against dlms-meter, a clock and a 5.6 KB load profile each, repeated) summarised by tshark without
 # and with the plugin, alternately in the same run; medians of REPEAT runs and their ratio (goal: at
-# most 1.3); then the same with -V, where the plugin builds every XML tree.
+# most 1.3); then the same with -V, where the plugin builds every XML tree. Wall-clock and CPU
+# seconds (user + system) are both given: on a loaded machine the CPU figures move less.
 #   bench/wireshark/run.sh [BUILD_DIR] [SESSIONS] [REPEAT]     (defaults: build 400 5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -38,11 +39,16 @@ ts() { # HOME, then tshark's arguments; as nobody when root, since root ignores 
         env HOME="$home" tshark "$@"
     fi
 }
-seconds() { local start end; start=$(date +%s.%N); ts "$@" >/dev/null 2>&1; end=$(date +%s.%N); awk "BEGIN { print $end - $start }"; }
+# seconds HOME ARGS...: the wall-clock and the CPU (user + system) seconds of one tshark run
+seconds() {
+    local TIMEFORMAT='%R %U %S' times
+    times=$({ time ts "$@" >/dev/null 2>&1; } 2>&1)
+    awk '{ print $1, $2 + $3 }' <<<"$times"
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ts "$work/with" -r "$work/big.pcap" -Y dlms -T fields -e frame.number | wc -l >"$work/dlms-frames"
-# measure NAME ARGS...: medians without and with the plugin, and their ratio
+# measure NAME ARGS...: medians without and with the plugin, wall clock and CPU, and their ratios
 measure() {
     local name=$1
     shift
@@ -51,9 +57,15 @@ measure() {
         seconds "$work/without" -r "$work/big.pcap" "$@" >>"$work/t-without"
         seconds "$work/with" -r "$work/big.pcap" "$@" >>"$work/t-with"
     done
-    local without with
-    without=$(median <"$work/t-without") with=$(median <"$work/t-with")
-    echo "$name, median of $repeat: without the plugin ${without} s, with it ${with} s, ratio $(awk "BEGIN { printf \"%.2f\", $with / $without }")"
+    local column kind without with
+    for column in 1 2; do
+        kind=wall
+        [ "$column" = 2 ] && kind=CPU
+        without=$(cut -d' ' -f"$column" "$work/t-without" | median)
+        with=$(cut -d' ' -f"$column" "$work/t-with" | median)
+        echo "$name, $kind, median of $repeat: without the plugin ${without} s, with it ${with} s," \
+            "ratio $(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a / b }')"
+    done
 }
 echo "capture: $(stat -c %s "$work/big.pcap") bytes, $(ts "$work/without" -r "$work/big.pcap" | wc -l) packets, $(cat "$work/dlms-frames") with DLMS"
 measure "tshark summary (goal: ratio at most 1.3)"

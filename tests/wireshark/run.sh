@@ -105,9 +105,12 @@ wrapper)
     read_into "$work/trace" --auth low --password "$password" "${profile[@]}"
     stop_meter
     capture tcp "$work/trace" "$work/c.pcap"
-    ts -r "$work/c.pcap" -o tcp.check_checksum:TRUE -o ip.check_checksum:TRUE -Y 'tcp.checksum.status == 0 || ip.checksum.status == 0' \
-        >"$work/bad-checksums"
-    [ ! -s "$work/bad-checksums" ] || fail "the capture writer's checksums: $(cat "$work/bad-checksums")"
+    # tshark checks the capture writer's IPv4 and TCP checksums (status 0 bad, 1 good)
+    checks=(-o tcp.check_checksum:TRUE -o ip.check_checksum:TRUE)
+    [ -z "$(frames 'tcp.checksum.status == 0 || ip.checksum.status == 0' "$work/c.pcap" "${checks[@]}")" ] ||
+        fail "bad checksums in the capture"
+    [ "$(frames 'tcp.checksum.status == 1 && ip.checksum.status == 1' "$work/c.pcap" "${checks[@]}")" = \
+      "$(frames tcp "$work/c.pcap")" ] || fail "unchecked checksums in the capture"
     ts -r "$work/c.pcap" -Y dlms -T fields -e dlms.pdu_type -e dlms.obis -e dlms.result >"$work/fields"
     cat "$work/fields"
     expect "$(printf 'AssociationRequest\t\t')" "$work/fields" "AARQ"
@@ -123,7 +126,8 @@ wrapper)
     expect '[OBIS code: 0.0.1.0.0.255]' "$work/verbose" "tree"
     expect 'Array Qty="F0"' "$work/verbose" "the reassembled profile"
     expect 'Source wPort: 16' "$work/verbose" "wrapper header"
-    [ "$(frames 'dlms.xml contains "0000010000FF"' "$work/c.pcap")" = "$(frames 'dlms.obis == "0.0.1.0.0.255"' "$work/c.pcap")" ] ||
+    by_xml=$(frames 'dlms.xml contains "0000010000FF"' "$work/c.pcap")
+    [ "$by_xml" = "$(frames 'dlms.obis == "0.0.1.0.0.255"' "$work/c.pcap")" ] ||
         fail "dlms.xml and dlms.obis select different frames"
     [ "$(frames 'dlms.xml contains "0000010000FF"' "$work/c.pcap" | wc -w)" = 1 ] || fail "one clock request"
     [ "$(frames 'dlms.xml contains "Qty=\"F0\""' "$work/c.pcap" | wc -w)" = 1 ] || fail "one profile response"
@@ -146,7 +150,8 @@ hdlc_tcp | hdlc_pty)
     ts -r "$work/c.pcap" "${user0[@]}" "${fields[@]}" >"$work/fields"
     ts -r "$work/u.pcap" "${fields[@]}" >"$work/upper-fields"
     cat "$work/fields"
-    cmp -s "$work/fields" "$work/upper-fields" || fail "USER0 and upper-PDU forms differ: $(diff "$work/fields" "$work/upper-fields")"
+    cmp -s "$work/fields" "$work/upper-fields" ||
+        fail "USER0 and upper-PDU forms differ: $(diff "$work/fields" "$work/upper-fields")"
     lower=""
     [ "$kind" = pty ] && lower=17
     expect "$(printf '7\t16\t1\t%s\t' "$lower")" "$work/fields" "SNRM from client 16 to server 1"
@@ -218,8 +223,9 @@ protected_forms)
     ts -r "$work/c.pcap" "${keys[@]}" -Y dlms -T fields -e dlms.pdu_type -e dlms.obis -e dlms.security_control \
         -e dlms.invocation_counter -e _ws.col.Info >"$work/fields"
     cat "$work/fields"
-    expect "$(printf 'glo_GetRequest,GetRequest,ded_GetRequest,GetRequest,GeneralGloCiphering,GetRequest\t0.0.1.0.0.255,0.0.1.0.0.255,0.0.1.0.0.255\t0x30,0x30,0x30\t7,7,7')" \
-        "$work/fields" "three deciphered requests in one segment"
+    types=glo_GetRequest,GetRequest,ded_GetRequest,GetRequest,GeneralGloCiphering,GetRequest
+    obis=0.0.1.0.0.255,0.0.1.0.0.255,0.0.1.0.0.255
+    expect "$(printf '%s\t%s\t0x30,0x30,0x30\t7,7,7' "$types" "$obis")" "$work/fields" "three requests in one segment"
     expect 'GetRequestNormal 0.0.1.0.0.255 class 8 attr 2 [GeneralGloCiphering]' "$work/fields" "Info"
     ts -r "$work/c.pcap" -V -Y dlms.conversion_failed >"$work/verbose"
     expect '[Expert Info (Error/Malformed): Conversion failed at byte 2: T_Data : illegal Tag 8]' "$work/verbose" \
@@ -276,8 +282,8 @@ bad_fcs_and_key)
     expect "[Expert Info (Warning/Decryption): Tag check failed: wrong key or system title (system title $meter_title)]" \
         "$work/verbose" "wrong key"
     [ "$(frames 'dlms.tag_failed' "$work/c.pcap" "${user0[@]}" "${wrong[@]}" | wc -w)" = 3 ] || fail "three responses fail"
-    [ -z "$(frames 'dlms.tag_failed && dlms.hdlc.client && dlms.llc.ssap == 0xe6' "$work/c.pcap" "${user0[@]}" "${wrong[@]}")" ] ||
-        fail "requests deciphered"
+    [ -z "$(frames 'dlms.tag_failed && dlms.llc.ssap == 0xe6' "$work/c.pcap" "${user0[@]}" "${wrong[@]}")" ] ||
+        fail "the client's requests still deciphered"
     ;;
 fuzz)
     # HDLC captures of several sessions (USER0), mutated by editcap -E, dissected with every check of

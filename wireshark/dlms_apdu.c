@@ -6,7 +6,6 @@
  */
 #include "dlms.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <epan/expert.h>

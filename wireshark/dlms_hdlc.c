@@ -137,25 +137,26 @@ static void add_address(proto_tree *tree, tvbuff_t *tvb, int offset, int hf, con
     proto_item_append_text(item, ")");
 }
 
-/* Which way the frame went: the LLC header, the kind, else what earlier frames taught. */
+/* Which way the frame went: by its kind (SNRM and DISC go to the server, UA, DM and FRMR come from
+ * it); else by the client address an earlier frame showed; else by an LLC header in front of the
+ * information (a segment after the first has none, but may begin with the same bytes). */
 static dlms_direction direction_of(packet_info *pinfo, tvbuff_t *info, enum frame_kind kind,
                                    const hdlc_address *d, const hdlc_address *s) {
     dlms_direction direction = DLMS_DIRECTION_UNKNOWN;
     dlms_conversation *c = dlms_conversation_get(pinfo);
-    if (info && tvb_captured_length(info) >= 3 && tvb_get_guint8(info, 0) == 0xE6)
+    if (kind == KIND_SNRM || kind == KIND_DISC)
+        direction = DLMS_TO_SERVER;
+    else if (kind == KIND_UA || kind == KIND_DM || kind == KIND_FRMR)
+        direction = DLMS_FROM_SERVER;
+    else if (c->has_client_address && s->size == 1 && s->upper == c->client_address)
+        direction = DLMS_TO_SERVER;
+    else if (c->has_client_address && d->size == 1 && d->upper == c->client_address)
+        direction = DLMS_FROM_SERVER;
+    else if (info && tvb_captured_length(info) >= 3 && tvb_get_guint8(info, 0) == 0xE6 &&
+             tvb_get_guint8(info, 2) == 0x00)
         direction = tvb_get_guint8(info, 1) == 0xE6   ? DLMS_TO_SERVER
                     : tvb_get_guint8(info, 1) == 0xE7 ? DLMS_FROM_SERVER
                                                       : DLMS_DIRECTION_UNKNOWN;
-    if (direction == DLMS_DIRECTION_UNKNOWN && (kind == KIND_SNRM || kind == KIND_DISC))
-        direction = DLMS_TO_SERVER;
-    if (direction == DLMS_DIRECTION_UNKNOWN && (kind == KIND_UA || kind == KIND_DM || kind == KIND_FRMR))
-        direction = DLMS_FROM_SERVER;
-    if (direction == DLMS_DIRECTION_UNKNOWN && c->has_client_address) {
-        if (s->size == 1 && s->upper == c->client_address)
-            direction = DLMS_TO_SERVER;
-        else if (d->size == 1 && d->upper == c->client_address)
-            direction = DLMS_FROM_SERVER;
-    }
     const hdlc_address *client = direction == DLMS_TO_SERVER ? s : d;
     if (direction != DLMS_DIRECTION_UNKNOWN && client->size == 1 && !PINFO_FD_VISITED(pinfo)) {
         c->has_client_address = true;
@@ -292,7 +293,7 @@ static int dissect_frame(tvbuff_t *tvb, packet_info *pinfo, proto_tree *tree, in
     if (tvb_get_guint8(tvb, size - 1) != HDLC_FLAG)
         expert_add_info_format(pinfo, closing, &ei_malformed, "No closing flag");
 
-    const dlms_direction direction = direction_of(pinfo, segmented ? NULL : info, kind, &d, &s);
+    const dlms_direction direction = direction_of(pinfo, info, kind, &d, &s);
     if (direction != DLMS_DIRECTION_UNKNOWN) {
         const hdlc_address *server = direction == DLMS_TO_SERVER ? &d : &s,
                            *client = direction == DLMS_TO_SERVER ? &s : &d;

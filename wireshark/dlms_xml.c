@@ -31,7 +31,9 @@ bool dlms_xml_next(dlms_xml_reader *reader, dlms_xml_element *element) {
         element->closing = p[1] == '/';
         element->empty = stop[-2] == '/';
         element->text = p + 1 + element->closing;
-        element->text_length = (size_t)(stop - 1 - element->empty - element->text);
+        const ptrdiff_t text_length = stop - 1 - element->empty - element->text;
+        if (text_length <= 0) continue; /* "</>" */
+        element->text_length = (size_t)text_length;
         while (element->text_length && element->text[element->text_length - 1] == ' ')
             element->text_length--;
         element->name = element->text;

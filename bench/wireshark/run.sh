@@ -11,7 +11,7 @@ build=${1:-build} sessions=${2:-400} repeat=${3:-5}
 plugin=$(ls "$build"/wireshark/plugins/*/epan/dlms.so 2>/dev/null | head -n1)
 [ -n "$plugin" ] || { echo "no plugin in $build (configure with libwireshark-dev present)" >&2; exit 1; }
 work=$(mktemp -d /tmp/dlms-wireshark-bench.XXXXXX)
-trap 'kill "${meter_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${meter_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 abi=$(tshark --version 2>/dev/null | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
 mkdir -p "$work/with/.local/lib/wireshark/plugins/$abi/epan" "$work/without" "$work/state"
 cp "$plugin" "$work/with/.local/lib/wireshark/plugins/$abi/epan/"

@@ -5,6 +5,7 @@
 #                (a linker version script hides everything else, libstdc++ instantiations included);
 #   <name>_core  a static library of the same objects, for tests, benchmarks and fuzzers that need
 #                the internal C++ interfaces (clock seam, forced AES path, frame parser, ...).
+# Under Emscripten <name> is a static library too (no version script, nothing installed).
 function(dlms_add_deliverable name)
     cmake_parse_arguments(A "" "" "SOURCES;EXPORTS" ${ARGN})
     add_library(${name}_obj OBJECT ${A_SOURCES})
@@ -15,6 +16,14 @@ function(dlms_add_deliverable name)
 
     add_library(${name}_core STATIC $<TARGET_OBJECTS:${name}_obj>)
     target_link_libraries(${name}_core PUBLIC ${name}_obj)
+
+    if(EMSCRIPTEN)
+        # WebAssembly has no shared libraries to version: the deliverable is the static library of the
+        # same objects, and the module that links it names the exported functions itself.
+        add_library(${name} STATIC $<TARGET_OBJECTS:${name}_obj>)
+        target_link_libraries(${name} PUBLIC ${name}_obj)
+        return()
+    endif()
 
     list(JOIN A_EXPORTS "; " globals)
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)

@@ -1,6 +1,6 @@
 # Installs the shared libraries, their headers, a CMake package (find_package(DLMSToolkit)) with the
-# imported targets DLMSToolkit::tessera, DLMSToolkit::ferrule and DLMSToolkit::sextant, and one
-# pkg-config file per library.
+# imported targets DLMSToolkit::tessera, DLMSToolkit::ferrule and DLMSToolkit::sextant, one
+# pkg-config file per library (with its licence), and the licence text.
 include(CMakePackageConfigHelpers)
 get_property(deliverables GLOBAL PROPERTY DLMS_DELIVERABLES)
 # The pkg-config files find the prefix relative to themselves, so an installed tree can be moved or
@@ -28,3 +28,4 @@ if(deliverables)
         ${PROJECT_BINARY_DIR}/DLMSToolkitConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/DLMSToolkit)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,6 +1,9 @@
 #include "ferrule/engine.h"
 
 #include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 
 #include "ferrule/gcm_wide.h"
 
@@ -68,31 +71,50 @@ const Engine *SeparatePassEngine() noexcept {
     return HardwareUsable() ? &engine : nullptr;
 }
 
+const Engine *Vaes256IfUsable() noexcept {
+    return HardwareUsable() && Cpu().vaes256 ? Vaes256Engine() : nullptr;
+}
+
+const Engine *Vaes512IfUsable() noexcept {
+    return HardwareUsable() && Cpu().vaes512 ? Vaes512Engine() : nullptr;
+}
+
+const Engine *PortableEngine() noexcept {
+    return &kPortable;
+}
+
+constexpr PathInfo kPaths[] = {
+    {Path::Vaes512, "Vaes512", Vaes512IfUsable},
+    {Path::Vaes256, "Vaes256", Vaes256IfUsable},
+    {Path::Hardware, "Hardware", HardwareEngine},
+    {Path::HardwareSeparate, "HardwareSeparate", SeparatePassEngine},
+    {Path::Portable, "Portable", PortableEngine},
+};
+
+constexpr bool RowsFollowTheEnumeration() {
+    for (std::size_t row = 0; row < std::size(kPaths); ++row)
+        if (kPaths[row].path != static_cast<Path>(row)) return false;
+    return std::size(kPaths) == static_cast<std::size_t>(Path::Automatic);
+}
+static_assert(RowsFollowTheEnumeration(), "one row per path, in the order of the enumeration");
+
 const Engine *EngineOf(Path path) noexcept {
-    switch (path) {
-    case Path::Automatic:
-        return EngineOf(AutomaticPath());
-    case Path::Portable:
-        return &kPortable;
-    case Path::Hardware:
-        return HardwareEngine();
-    case Path::HardwareSeparate:
-        return SeparatePassEngine();
-    case Path::Vaes256:
-        return HardwareUsable() && Cpu().vaes256 ? Vaes256Engine() : nullptr;
-    case Path::Vaes512:
-        return HardwareUsable() && Cpu().vaes512 ? Vaes512Engine() : nullptr;
-    }
-    return nullptr;
+    if (path == Path::Automatic) path = AutomaticPath();
+    const auto row = static_cast<std::size_t>(path);
+    return row < std::size(kPaths) ? kPaths[row].engine() : nullptr;
 }
 
 std::atomic<const Engine *> active{nullptr};
 
 } // namespace
 
+std::span<const PathInfo> Paths() noexcept {
+    return kPaths;
+}
+
 Path AutomaticPath() noexcept {
-    for (Path path : {Path::Vaes512, Path::Vaes256, Path::Hardware})
-        if (EngineOf(path) != nullptr) return path;
+    for (const PathInfo &info : kPaths)
+        if (info.engine() != nullptr) return info.path;
     return Path::Portable;
 }
 

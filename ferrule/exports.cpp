@@ -57,7 +57,7 @@ bool Overlap(const void *a, std::size_t a_size, const void *b, std::size_t b_siz
 class ScratchCopy {
 public:
     ScratchCopy(const std::uint8_t *data, std::size_t size)
-        : size_(size), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(size)) {
+        : size_(size), bytes_(new std::uint8_t[size]) {
         std::memcpy(bytes_.get(), data, size);
     }
     ~ScratchCopy() { SecureWipe(bytes_.get(), size_); }

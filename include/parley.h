@@ -288,7 +288,8 @@ PARLEY_API void ParleySet(ParleySession *Session, const ParleyItem *Item, const 
                           ParleyReply **Reply, ParleyResult *Result);
 
 /* Invokes one method: ParameterXml is a <Data> element, or NULL for none. Sent in parameter blocks
- * when needed and allowed; return parameters in blocks are joined. The reply holds one item: the
+ * when needed and allowed; an answer in parameter blocks is joined (their raw data is what follows
+ * the invoke id of an Action-Response-Normal: result, presence byte, return parameters). The reply holds one item: the
  * action-result and, when the meter returned one, the value. */
 PARLEY_API void ParleyAction(ParleySession *Session, const ParleyItem *Item, const char *ParameterXml,
                              ParleyReply **Reply, ParleyResult *Result);

@@ -39,7 +39,7 @@ void AppendLength(Bytes &out, size_t length) {
     if (length < 0x80) {
         out.push_back(static_cast<uint8_t>(length));
     } else if (length <= 0xFF) {
-        out.insert(out.end(), {0x81, static_cast<uint8_t>(length)});
+        Put(out, {0x81, static_cast<uint8_t>(length)});
     } else if (length <= 0xFFFF) {
         out.push_back(0x82);
         Append16(out, static_cast<uint16_t>(length));
@@ -50,12 +50,12 @@ void AppendLength(Bytes &out, size_t length) {
 }
 
 void Append16(Bytes &out, uint16_t value) {
-    out.insert(out.end(), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    Put(out, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
 }
 
 void Append32(Bytes &out, uint32_t value) {
-    out.insert(out.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    Put(out, {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+              static_cast<uint8_t>(value)});
 }
 
 void Reader::Need(size_t count) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ inline void Append(Bytes &out, const uint8_t *data, size_t size) {
 }
 inline void Append(Bytes &out, const Bytes &more) {
     out.insert(out.end(), more.begin(), more.end());
+}
+// A few bytes, one at a time (g++'s optimiser misjudges an inserted initializer list).
+inline void Put(Bytes &out, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes)
+        out.push_back(b);
 }
 
 class Reader {

@@ -421,14 +421,15 @@ Bytes Session::FollowGetBlocks(Bytes response, bool list) {
     return whole;
 }
 
-// Return parameters in parameter blocks: each acknowledged with Action-Request-Next-PBlock; joined,
-// they are the Data of the return parameters of one Action-Response-Normal.
-Bytes Session::FollowActionBlocks(Bytes response) {
+// An answer in parameter blocks: each acknowledged with Action-Request-Next-PBlock; joined, they are
+// what follows the invoke id of one Action-Response-Normal (the action result, the presence byte and
+// the return parameters), or of an Action-Response-With-List (the count and the responses).
+Bytes Session::FollowActionBlocks(Bytes response, bool list) {
     static constexpr Incoming kActionBlocks{kActionResponse, kActionRequest, false, "parameter block"};
     if (response.size() < 3 || response[0] != kActionResponse || response[1] != 2) return response;
     const uint8_t invoke = response[2];
     std::optional<uint8_t> refused;
-    Bytes whole{kActionResponse, 1, invoke, 0, 1, 0};
+    Bytes whole{kActionResponse, static_cast<uint8_t>(list ? 3 : 1), invoke};
     Append(whole, JoinBlocks(std::move(response), kActionBlocks, refused));
     return whole;
 }
@@ -509,10 +510,10 @@ Reply Session::Action(const ParleyItem &item, const char *parameterXml) {
     RequireAssociation();
     const Bytes parameters = parameterXml ? DataFromXml(parameterXml, "method's parameter") : Bytes{};
     Bytes request = ActionNormal(settings_.InvokeId, item, parameterXml ? &parameters : nullptr);
-    if (Fits(request.size())) return Finish(FollowActionBlocks(Send(request)));
+    if (Fits(request.size())) return Finish(FollowActionBlocks(Send(request), false));
     Bytes head{kActionRequest, 4, settings_.InvokeId};
     AppendDescriptor(head, item);
-    return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, parameters)));
+    return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, parameters), false));
 }
 
 Reply Session::Exchange(const char *requestXml) {
@@ -543,12 +544,13 @@ Reply Session::Exchange(const char *requestXml) {
         request[12] != 0) {
         Bytes head(request.begin(), request.begin() + 12);
         head[1] = 4;
-        return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, Bytes(request.begin() + 13, request.end()))));
+        return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, Bytes(request.begin() + 13, request.end())), false));
     }
     Bytes response = Send(request);
     if (request[0] == kGetRequest && response.size() >= 2 && response[0] == kGetResponse && response[1] == 2)
         response = FollowGetBlocks(std::move(response), request.size() > 1 && request[1] == 3);
-    if (request[0] == kActionRequest) response = FollowActionBlocks(std::move(response));
+    if (request[0] == kActionRequest)
+        response = FollowActionBlocks(std::move(response), request.size() > 1 && (request[1] == 3 || request[1] == 5));
     return Finish(std::move(response));
 }
 

@@ -65,7 +65,7 @@ private:
     [[noreturn]] void Refused(const Bytes &exception);
     Bytes JoinBlocks(Bytes response, const Incoming &kind, std::optional<uint8_t> &refused);
     Bytes FollowGetBlocks(Bytes response, bool list);
-    Bytes FollowActionBlocks(Bytes response);
+    Bytes FollowActionBlocks(Bytes response, bool list);
     Bytes SendInBlocks(const Outgoing &kind, const Bytes &head, const Bytes &value);
     bool Fits(size_t apduSize) const;
     Reply Finish(Bytes response);

@@ -6,14 +6,16 @@
 //                                   cipher fetched once with EVP_CIPHER_fetch)
 //   MakeWrappedKey/Hardware     vs  OpenSSL_WrapOneShot
 //   Cipher0/Portable/65536      bytes per second of the portable path
-// Automatic is the path the library picks on this CPU; Vaes512, Vaes256, Hardware (AES-NI) and
-// HardwareSeparate (AES-NI without the fused loop, as on CPUs without AVX) are skipped where the CPU
-// lacks them.
+// Automatic is the path the library picks on this CPU; the others are the rows of ferrule::Paths(),
+// widest first (Vaes512, Vaes256, Hardware for AES-NI, HardwareSeparate for AES-NI without the fused
+// loop as on CPUs without AVX, Portable), each skipped where the CPU lacks it.
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ferrule.h"
@@ -148,26 +150,33 @@ void Sizes(benchmark::internal::Benchmark *b) {
     b->Arg(64)->Arg(1024)->Arg(65536);
 }
 
-#define FERRULE_PATH_BENCH(function, label, path)                                                         \
-    BENCHMARK_CAPTURE(function, path, ferrule::Path::path)->Name(label "/" #path)->Apply(Sizes)
-
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Automatic);
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Vaes512);
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Vaes256);
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Hardware);
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", HardwareSeparate);
-FERRULE_PATH_BENCH(Cipher0Bench, "Cipher0", Portable);
-FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Automatic);
-FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Vaes512);
-FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Vaes256);
-FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Hardware);
-FERRULE_PATH_BENCH(DeCipherBench, "DeCipher", Portable);
 BENCHMARK(OpenSslGcmKeptKeyBench)->Name("OpenSSL_GcmKeptKey")->Apply(Sizes);
 BENCHMARK(OpenSslGcmOneShotBench)->Name("OpenSSL_GcmOneShot")->Apply(Sizes);
 BENCHMARK_CAPTURE(MakeWrappedKeyBench, Hardware, ferrule::Path::Hardware)->Name("MakeWrappedKey/Hardware");
 BENCHMARK_CAPTURE(MakeWrappedKeyBench, Portable, ferrule::Path::Portable)->Name("MakeWrappedKey/Portable");
 BENCHMARK(OpenSslWrapBench)->Name("OpenSSL_WrapOneShot");
 
+// Cipher0 and DeCipher on the automatic path and on each path of the table, in its order.
+void RegisterPathBenchmarks() {
+    std::vector<std::pair<ferrule::Path, const char *>> paths = {{ferrule::Path::Automatic, "Automatic"}};
+    for (const ferrule::PathInfo &info : ferrule::Paths())
+        paths.emplace_back(info.path, info.name);
+    using PathBench = void (*)(benchmark::State &, ferrule::Path);
+    const std::pair<PathBench, const char *> functions[] = {{Cipher0Bench, "Cipher0"},
+                                                            {DeCipherBench, "DeCipher"}};
+    for (const auto &[function, label] : functions)
+        for (const auto &[path, name] : paths)
+            benchmark::RegisterBenchmark((std::string(label) + "/" + name).c_str(), function, path)
+                ->Apply(Sizes);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    RegisterPathBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,10 @@
 // libFuzzer harness for DeCipher on arbitrary frames and key texts.
 //
 // Input layout (every part may be cut short by the end of the input):
-//   flags        1 byte: bit 0 chooses the portable or the hardware path, bit 1 a reduced capacity of
-//                flags >> 2 bytes for the APDU buffer (else the frame's length)
+//   path         1 byte: a row of ferrule::Paths() (modulo their number); a path the CPU lacks gives
+//                the next narrower one it has, so every path the CPU runs is fuzzed
+//   flags        1 byte: bit 0 a reduced capacity of flags >> 1 bytes for the APDU buffer (else the
+//                frame's length)
 //   EK text      1 length byte, then that many characters
 //   AK text      1 length byte, then that many characters
 //   system title 8 bytes
@@ -43,19 +45,27 @@ struct Reader {
     }
 };
 
+// The path of row `row` of the table, or the first narrower one that the CPU runs.
+ferrule::Path ChoosePath(std::uint8_t row) {
+    const auto paths = ferrule::Paths();
+    for (std::size_t i = row % paths.size(); i < paths.size(); ++i)
+        if (ferrule::PathAvailable(paths[i].path)) return paths[i].path;
+    return ferrule::Path::Portable;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     Reader in{data, size};
+    ferrule::UsePath(ChoosePath(in.Byte()));
     const std::uint8_t flags = in.Byte();
-    ferrule::UsePath((flags & 1) != 0 ? ferrule::Path::Hardware : ferrule::Path::Portable);
     const std::string ek = in.Text(), ak = in.Text();
     std::uint8_t title[8] = {};
     const std::uint8_t *title_start = in.data;
     std::memcpy(title, title_start, in.Take(8));
     const std::vector<std::uint8_t> frame(in.data, in.data + in.size);
 
-    const std::uint32_t capacity = (flags & 2) != 0 ? flags >> 2 : std::uint32_t(frame.size());
+    const std::uint32_t capacity = (flags & 1) != 0 ? flags >> 1 : std::uint32_t(frame.size());
     std::vector<std::uint8_t> apdu(capacity);
     std::uint32_t apdu_size = capacity;
     CipherResult result;

@@ -48,19 +48,18 @@ Bytes SelectionBytes(const ParleySelection &selection) {
     case 0:
         return out;
     case PARLEY_SELECT_RANGE: {
-        out.insert(out.end(), {0x01, kStructure, 4, kStructure, 4, kLongUnsigned});
+        Put(out, {0x01, kStructure, 4, kStructure, 4, kLongUnsigned});
         const bool clock = selection.RestrictingClassId == 0;
         Append16(out, clock ? 8 : selection.RestrictingClassId);
         AppendOctets(out, clock ? kClock : selection.RestrictingName, 6);
-        out.insert(out.end(), {kInteger, static_cast<uint8_t>(clock ? 2 : selection.RestrictingAttribute),
-                               kLongUnsigned, 0, 0});
+        Put(out, {kInteger, static_cast<uint8_t>(clock ? 2 : selection.RestrictingAttribute), kLongUnsigned, 0, 0});
         AppendOctets(out, selection.From, sizeof selection.From);
         AppendOctets(out, selection.To, sizeof selection.To);
-        out.insert(out.end(), {kArray, 0});
+        Put(out, {kArray, 0});
         return out;
     }
     case PARLEY_SELECT_ENTRY:
-        out.insert(out.end(), {0x02, kStructure, 4, kDoubleLongUnsigned});
+        Put(out, {0x02, kStructure, 4, kDoubleLongUnsigned});
         Append32(out, selection.FromEntry);
         out.push_back(kDoubleLongUnsigned);
         Append32(out, selection.ToEntry);

@@ -64,7 +64,7 @@ def library_path(name: str) -> str:
 
 
 def load(name: str) -> ctypes.CDLL:
-    """Loads lib<name> once per process (``tessera``, ``ferrule`` or ``sextant``)."""
+    """Loads lib<name> once per process (``tessera``, ``ferrule``, ``sextant`` or ``parley``)."""
     with _lock:
         library = _loaded.get(name)
         if library is None:

@@ -1,7 +1,22 @@
-"""The exceptions of the package: one type per library, all derived from DlmsError."""
+"""The exceptions of the package, all derived from DlmsError.
+
+One type per library call family: ConversionError (libtessera), CipherError (libferrule), HdlcError
+(libsextant), and for the sessions of libparley one type per error category of its result record,
+under SessionError: TransportError, LinkError, AssociationRefused, AccessRefused, SecurityError,
+ProtocolError, LimitError and ArgumentError (a setting or argument that parley refused; also a
+ValueError).
+"""
 from __future__ import annotations
 
-__all__ = ["DlmsError", "LibraryNotFoundError", "ConversionError", "CipherError", "HdlcError"]
+from typing import Dict, List, Optional, Sequence, Tuple, Type
+
+__all__ = ["DlmsError", "LibraryNotFoundError", "ConversionError", "CipherError", "HdlcError", "SessionError",
+           "ArgumentError", "TransportError", "LinkError", "AssociationRefused", "AccessRefused", "SecurityError",
+           "ProtocolError", "LimitError"]
+
+BUILD_HINT = ("build the libraries first: `tools/build.sh` (installs under dist/), `tools/build.sh <venv>` "
+              "(into a virtual environment's prefix, where the installed package looks), or point DLMS_LIB_DIR "
+              "at the folder that holds them")
 
 
 class DlmsError(Exception):
@@ -9,17 +24,14 @@ class DlmsError(Exception):
 
 
 class LibraryNotFoundError(DlmsError, OSError):
-    """A shared library (libtessera, libferrule or libsextant) was found in none of the searched places.
+    """A shared library (libtessera, libferrule, libsextant or libparley) was found in none of the
+    searched places. ``searched`` lists the places in the order they were tried."""
 
-    ``searched`` lists the places in the order they were tried.
-    """
-
-    def __init__(self, name: str, searched: list[str]) -> None:
+    def __init__(self, name: str, searched: Sequence[str]) -> None:
         self.name = name
-        self.searched = list(searched)
+        self.searched: List[str] = list(searched)
         places = "\n  ".join(self.searched) or "(nowhere)"
-        super().__init__(f"lib{name} not found; searched:\n  {places}\n"
-                         "set DLMS_LIB_DIR to the folder that holds it")
+        super().__init__(f"lib{name} not found; searched:\n  {places}\n{BUILD_HINT}")
 
 
 class ConversionError(DlmsError):
@@ -51,3 +63,111 @@ class HdlcError(DlmsError):
     def __init__(self, message: str) -> None:
         self.message = message
         super().__init__(message)
+
+
+class SessionError(DlmsError):
+    """A call of a session (libparley) failed.
+
+    ``code`` is the category (the ``PARLEY_*`` code, fixed per subclass), ``detail`` and ``value``
+    refine it as parley documents, ``message`` is parley's text for a person (it never holds a key or
+    password).
+    """
+
+    code = 0
+
+    def __init__(self, message: str, detail: int = 0, value: int = 0) -> None:
+        self.message = message
+        self.detail = detail
+        self.value = value
+        super().__init__(message)
+
+
+class ArgumentError(SessionError, ValueError):
+    """A setting or argument was refused before anything was sent (PARLEY_BAD_ARGUMENT)."""
+
+    code = 1
+
+
+class TransportError(SessionError):
+    """The line failed (PARLEY_TRANSPORT): ``detail`` is OPEN (1, the port or connection could not be
+    opened), DROPPED (2, the peer closed it, or reading or writing failed) or TIMEOUT (3, no answer, or
+    not all of it, in time). An exception raised by a host callable is the ``__cause__``."""
+
+    code = 2
+    OPEN, DROPPED, TIMEOUT = 1, 2, 3
+
+    @property
+    def timed_out(self) -> bool:
+        return self.detail == self.TIMEOUT
+
+
+class LinkError(SessionError):
+    """The HDLC link failed: the connect was refused, the sequence was lost, ... (PARLEY_LINK)."""
+
+    code = 3
+
+
+class AssociationRefused(SessionError):
+    """The meter refused the association (PARLEY_ASSOCIATION_REFUSED): ``result`` is the AARE's result
+    (1 permanent, 2 transient), ``diagnostic`` its diagnostic (0x100 + n from the ACSE service user,
+    0x200 + n from the service provider); the message names both."""
+
+    code = 4
+
+    @property
+    def result(self) -> int:
+        return self.detail
+
+    @property
+    def diagnostic(self) -> int:
+        return self.value
+
+
+class AccessRefused(SessionError):
+    """The meter refused an attribute or method (PARLEY_ACCESS_REFUSED).
+
+    ``result`` is the data-access-result or action-result of the first refused item and ``result_name``
+    its name as the standard spells it ("object-undefined", "read-write-denied", ...). For a list,
+    ``results`` holds every item's name in order and ``values`` the values read (None where refused).
+    """
+
+    code = 5
+
+    def __init__(self, message: str, detail: int = 0, value: int = 0, *, result_name: str = "unknown",
+                 results: Optional[Sequence[str]] = None, values: Optional[Sequence[object]] = None) -> None:
+        super().__init__(message, detail, value)
+        self.result_name = result_name
+        self.results: List[str] = list(results or [result_name])
+        self.values: List[object] = list(values or [None])
+
+    @property
+    def result(self) -> int:
+        return self.detail
+
+
+class SecurityError(SessionError):
+    """Ciphering or authentication failed (PARLEY_SECURITY): ``detail`` is TAG (1), COUNTER (2; then
+    ``value`` is the invocation counter the meter expects, when it said so), AUTHENTICATION (3),
+    COUNTER_STORE (4) or UNPROTECTED (5)."""
+
+    code = 6
+    TAG, COUNTER, AUTHENTICATION, COUNTER_STORE, UNPROTECTED = 1, 2, 3, 4, 5
+
+
+class ProtocolError(SessionError):
+    """A malformed or unexpected reply, or an exception response of the meter (PARLEY_PROTOCOL)."""
+
+    code = 7
+
+
+class LimitError(SessionError):
+    """A size limit was reached (PARLEY_LIMIT): a response too long, a request too long for the meter,
+    invocation counters used up."""
+
+    code = 8
+
+
+#: the exception type of each parley result code
+_CATEGORIES: Tuple[Type[SessionError], ...] = (ArgumentError, TransportError, LinkError, AssociationRefused,
+                                                AccessRefused, SecurityError, ProtocolError, LimitError)
+SESSION_ERRORS: Dict[int, Type[SessionError]] = {cls.code: cls for cls in _CATEGORIES}

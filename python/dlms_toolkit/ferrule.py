@@ -15,16 +15,16 @@ from __future__ import annotations
 
 import ctypes
 import functools
-from typing import Optional, Union
+from typing import Any, List, Optional, Union
 
 from . import _library
+from ._args import BytesOrHex, byte_string, integer
 from .errors import CipherError
 
 __all__ = ["protect", "unprotect", "wrap_key", "version", "AUTHENTICATED", "ENCRYPTED",
            "AUTHENTICATED_ENCRYPTED", "TAG_SIZE", "HEADER_SIZE"]
 
 Key = Union[bytes, bytearray, memoryview, str]
-BytesLike = Union[bytes, bytearray, memoryview]
 
 AUTHENTICATED = 0x10            #: security control: authentication only
 ENCRYPTED = 0x20                #: security control: encryption only
@@ -41,7 +41,8 @@ class _Result(ctypes.Structure):
 def _api() -> ctypes.CDLL:
     lib = _library.load("ferrule")
     u8p, u32p, res = ctypes.c_char_p, ctypes.POINTER(ctypes.c_uint32), ctypes.POINTER(_Result)
-    common = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p, u32p, res]
+    common: List[Any] = [ctypes.c_int32, u8p, ctypes.c_int32, u8p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p,
+                         u32p, res]
     lib.Cipher0.argtypes = common + [ctypes.c_uint32]
     lib.Cipher0.restype = None
     lib.Cipher.argtypes = common
@@ -56,26 +57,17 @@ def _api() -> ctypes.CDLL:
 
 
 def _key_text(key: Key, what: str) -> bytes:
-    """The key as the library's hexadecimal text; the library checks it (16 bytes, hex digits)."""
+    """The key as the library's hexadecimal text. A str goes as it is and the library checks it (32
+    hexadecimal digits, blanks allowed: CipherError otherwise); bytes become that text."""
     if isinstance(key, str):
         if "\0" in key:
             raise ValueError(f"{what} holds a NUL character")
         return key.encode("ascii", "replace")
-    return bytes(key).hex().encode("ascii")
+    return byte_string(key, what).hex().encode("ascii")
 
 
-def _key_bytes(key: Key, what: str) -> bytes:
-    raw = bytes.fromhex(key.replace(" ", "")) if isinstance(key, str) else bytes(key)
-    if len(raw) != 16:
-        raise ValueError(f"{what} must be 16 bytes, got {len(raw)}")
-    return raw
-
-
-def _title(system_title: BytesLike) -> bytes:
-    raw = bytes(system_title)
-    if len(raw) != 8:
-        raise ValueError(f"system title must be 8 bytes, got {len(raw)}")
-    return raw
+def _title(system_title: BytesOrHex) -> bytes:
+    return byte_string(system_title, "system title", 8)
 
 
 def _check(result: _Result) -> None:
@@ -83,18 +75,23 @@ def _check(result: _Result) -> None:
         raise CipherError(result.Message.split(b"\0", 1)[0].decode("latin-1"))
 
 
-def protect(apdu: BytesLike, system_title: BytesLike, encryption_key: Key, authentication_key: Key, *,
+def protect(apdu: BytesOrHex, system_title: BytesOrHex, encryption_key: Key, authentication_key: Key, *,
             security_control: int = AUTHENTICATED_ENCRYPTED, invocation_counter: Optional[int] = None) -> bytes:
     """Protects an APDU and returns the ciphered frame (SC, IC, body, tag).
 
     ``invocation_counter`` given: that counter is used (``Cipher0``); a production host keeps its own
     counter per key, stores it across restarts and passes the next value here. ``None``: the library
     derives it from the local clock (``Cipher``), which can repeat a counter after a restart of the
-    process. Raises CipherError with the library's text, ValueError for a system title that is not 8
-    bytes or a counter outside 0 to 0xFFFFFFFF.
+    process. ``apdu`` and ``system_title`` are bytes or hexadecimal text. Raises CipherError with the
+    library's text; TypeError for an argument of the wrong type (an int where bytes are expected);
+    ValueError for a system title that is not 8 bytes, text that is not hexadecimal, a security control
+    outside 0 to 255 or a counter outside 0 to 0xFFFFFFFF.
     """
-    data = bytes(apdu)
+    data = byte_string(apdu, "APDU")
     title = _title(system_title)
+    integer(security_control, "security control", 0, 0xFF)
+    if invocation_counter is not None:
+        integer(invocation_counter, "invocation counter", 0, 0xFFFFFFFF)
     ek, ak = _key_text(encryption_key, "encryption key"), _key_text(authentication_key, "authentication key")
     capacity = HEADER_SIZE + len(data) + TAG_SIZE
     out = ctypes.create_string_buffer(capacity)
@@ -103,18 +100,17 @@ def protect(apdu: BytesLike, system_title: BytesLike, encryption_key: Key, authe
     if invocation_counter is None:
         lib.Cipher(security_control, data, len(data), title, ek, ak, out, ctypes.byref(size), ctypes.byref(result))
     else:
-        if not 0 <= invocation_counter <= 0xFFFFFFFF:
-            raise ValueError("invocation counter must be within 0 to 0xFFFFFFFF")
         lib.Cipher0(security_control, data, len(data), title, ek, ak, out, ctypes.byref(size),
                     ctypes.byref(result), invocation_counter)
     _check(result)
     return out.raw[:size.value]
 
 
-def unprotect(frame: BytesLike, system_title: BytesLike, encryption_key: Key, authentication_key: Key) -> bytes:
+def unprotect(frame: BytesOrHex, system_title: BytesOrHex, encryption_key: Key, authentication_key: Key) -> bytes:
     """Checks and opens a ciphered frame; returns the APDU. ``system_title`` is that of the party that
-    protected the frame. Raises CipherError ("Deciphering FAILED" for a wrong tag)."""
-    data = bytes(frame)
+    protected the frame. Raises CipherError ("Deciphering FAILED" for a wrong tag); TypeError and
+    ValueError as protect() does."""
+    data = byte_string(frame, "frame")
     title = _title(system_title)
     ek, ak = _key_text(encryption_key, "encryption key"), _key_text(authentication_key, "authentication key")
     capacity = max(len(data), 1)
@@ -126,8 +122,9 @@ def unprotect(frame: BytesLike, system_title: BytesLike, encryption_key: Key, au
 
 
 def wrap_key(key: Key, kek: Key) -> bytes:
-    """Wraps a 16-byte key under a 16-byte key-encrypting key (RFC 3394); returns 24 bytes."""
-    data, wrapping = _key_bytes(key, "key"), _key_bytes(kek, "KEK")
+    """Wraps a 16-byte key under a 16-byte key-encrypting key (RFC 3394); returns 24 bytes. Both are
+    bytes or hexadecimal text (ValueError when not hexadecimal or not 16 bytes)."""
+    data, wrapping = byte_string(key, "key", 16), byte_string(kek, "KEK", 16)
     out = ctypes.create_string_buffer(24)
     if _api().MakeWrappedKey(data, wrapping, out, 24) != 0:
         raise CipherError("Wrong assertion")
@@ -136,4 +133,4 @@ def wrap_key(key: Key, kek: Key) -> bytes:
 
 def version() -> str:
     """The library's version text, for example "ferrule 0.1.0"."""
-    return _api().FerruleVersion().decode("ascii")
+    return str(_api().FerruleVersion().decode("ascii"))

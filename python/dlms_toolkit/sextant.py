@@ -20,16 +20,19 @@ from __future__ import annotations
 import ctypes
 import functools
 import time
-from typing import Any, Callable, Optional, Union
+from typing import Any, Callable, Optional
 
 from . import _library
+from ._args import BytesOrHex, byte_string, integer, seconds
 from .errors import HdlcError
 
 __all__ = ["HdlcLink", "PutCallable", "GetCallable"]
 
 PutCallable = Callable[[bytes], None]
 GetCallable = Callable[[float], Optional[int]]
-BytesLike = Union[bytes, bytearray, memoryview]
+
+#: the largest upper and lower server address for each address size (1: no lower address)
+_ADDRESS_LIMITS = {1: (0x7F, 0), 2: (0x7F, 0x7F), 4: (0x3FFF, 0x3FFF)}
 
 _PUT = ctypes.CFUNCTYPE(None, ctypes.POINTER(ctypes.c_uint8), ctypes.c_int32)
 _GET = ctypes.CFUNCTYPE(ctypes.c_int32, ctypes.POINTER(ctypes.c_uint8))
@@ -89,14 +92,24 @@ class HdlcLink:
         if transport is not None:
             if put is not None or get is not None:
                 raise ValueError("give a transport or put/get callables, not both")
+            if not callable(getattr(transport, "send", None)) or not callable(getattr(transport, "receive_byte", None)):
+                raise TypeError("the transport needs send(data) and receive_byte(timeout) methods")
             put, get = transport.send, transport.receive_byte
         if put is None or get is None:
             raise ValueError("a transport or both put and get callables are needed")
-        if server_address_size not in (1, 2, 4):
+        if not callable(put) or not callable(get):
+            raise TypeError("put and get must be callables")
+        integer(client_address, "client_address", 0, 0x7F)
+        if server_address_size not in _ADDRESS_LIMITS:
             raise ValueError("server_address_size must be 1, 2 or 4")
+        upper_limit, lower_limit = _ADDRESS_LIMITS[server_address_size]
+        integer(server_upper_address, "server_upper_address", 0, upper_limit)
+        integer(server_lower_address, "server_lower_address", 0, lower_limit)
         self.transport = transport
         self.timeout = timeout
         self.call_timeout = call_timeout
+        if on_state_change is not None and not callable(on_state_change):
+            raise TypeError("on_state_change must be a callable")
         self._put, self._get, self._on_state_change = put, get, on_state_change
         self._deadline: Optional[float] = None
         self._failure: Optional[BaseException] = None
@@ -107,6 +120,24 @@ class HdlcLink:
                            *self._callbacks, None)
         if not self._lib.HDLCCreateInstance(ctypes.byref(self._link)):
             raise MemoryError("HDLCCreateInstance failed")
+
+    @property
+    def timeout(self) -> float:
+        """Seconds each wait for a byte may last (finite, not negative)."""
+        return self._timeout
+
+    @timeout.setter
+    def timeout(self, value: float) -> None:
+        self._timeout = seconds(value, "timeout")
+
+    @property
+    def call_timeout(self) -> Optional[float]:
+        """Seconds a whole call may last, or None for no bound."""
+        return self._call_timeout
+
+    @call_timeout.setter
+    def call_timeout(self, value: Optional[float]) -> None:
+        self._call_timeout = None if value is None else seconds(value, "call_timeout")
 
     # The library's callbacks. No exception may cross into C: one is kept and raised after the call.
     def _put_bytes(self, data: Any, count: int) -> None:
@@ -163,9 +194,12 @@ class HdlcLink:
         """Sends SNRM and reads the UA (again, when already connected). Raises HdlcError."""
         self._run(self._lib.HDLCConnect)
 
-    def exchange(self, request: BytesLike) -> bytes:
-        """Sends one request APDU and returns the response APDU (LLC headers are the library's)."""
-        data = bytes(request)
+    def exchange(self, request: BytesOrHex) -> bytes:
+        """Sends one request APDU (bytes or hexadecimal text) and returns the response APDU (LLC headers
+        are the library's)."""
+        data = byte_string(request, "request")
+        if len(data) > 0x7FFFFFFF:
+            raise ValueError("request longer than 2147483647 bytes")
         response = ctypes.c_void_p()
         self._run(self._lib.HDLCSendReceive, data, len(data), ctypes.byref(response))
         try:
@@ -216,4 +250,4 @@ class HdlcLink:
     @staticmethod
     def version() -> str:
         """The library's version text, for example "sextant 0.1.0"."""
-        return _api().HDLCVersion().decode("ascii")
+        return str(_api().HDLCVersion().decode("ascii"))

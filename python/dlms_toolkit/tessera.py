@@ -12,11 +12,10 @@ import functools
 from typing import Union
 
 from . import _library
+from ._args import BytesOrHex, byte_string
 from .errors import ConversionError
 
 __all__ = ["xml_to_pdu", "pdu_to_xml", "version"]
-
-BytesLike = Union[bytes, bytearray, memoryview]
 
 
 class _Result(ctypes.Structure):
@@ -55,14 +54,19 @@ def _check(result: _Result) -> None:
         raise ConversionError(result.Code, result.Message.decode("latin-1"), result.Position)
 
 
-def xml_to_pdu(text: Union[str, bytes]) -> bytes:
+def xml_to_pdu(text: Union[str, bytes, bytearray, memoryview]) -> bytes:
     """Converts the XML text of one APDU (or of a ``<Data>`` value) into its encoded bytes.
 
     A str is passed to the library as UTF-8; the dialect itself is ASCII, so positions in errors count
     characters. Raises ConversionError (code 1) when the text is refused, ValueError when it holds a NUL
-    character (the library's text ends at the first NUL).
+    character (the library's text ends at the first NUL), TypeError when it is neither str nor bytes.
     """
-    raw = text.encode("utf-8") if isinstance(text, str) else bytes(text)
+    if isinstance(text, str):
+        raw = text.encode("utf-8")
+    elif isinstance(text, (bytes, bytearray, memoryview)):
+        raw = bytes(text)
+    else:
+        raise TypeError(f"XML text must be str or bytes, not {type(text).__name__}")
     if b"\0" in raw:
         raise ValueError("XML text holds a NUL character")
     lib = _api()
@@ -72,13 +76,15 @@ def xml_to_pdu(text: Union[str, bytes]) -> bytes:
     return _take(lib, handle)
 
 
-def pdu_to_xml(data: BytesLike) -> str:
+def pdu_to_xml(data: BytesOrHex) -> str:
     """Converts the bytes of one APDU (or FF and a Data value) into the converter's XML text.
 
-    The text has CR LF between lines, two spaces of indentation per level and no line end after the
-    last line. Bytes after the end of the APDU are ignored. Raises ConversionError (code 3).
+    ``data`` is bytes or hexadecimal text. The text has CR LF between lines, two spaces of indentation
+    per level and no line end after the last line. Bytes after the end of the APDU are ignored. Raises
+    ConversionError (code 3); TypeError for an int or another type, ValueError for text that is not
+    hexadecimal.
     """
-    raw = bytes(data)
+    raw = byte_string(data, "PDU")
     if len(raw) > 0x7FFFFFFF:
         raise ValueError("PDU longer than 2147483647 bytes")
     lib = _api()
@@ -90,4 +96,4 @@ def pdu_to_xml(data: BytesLike) -> str:
 
 def version() -> str:
     """The library's version text, for example "tessera 0.1.0"."""
-    return _api().TesseraVersion().decode("ascii")
+    return str(_api().TesseraVersion().decode("ascii"))

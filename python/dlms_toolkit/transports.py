@@ -18,7 +18,10 @@ import select
 import socket
 import termios
 import time
-from typing import Optional
+from typing import Optional, Union
+
+from ._args import integer, seconds
+from .errors import TransportError
 
 __all__ = ["Transport", "SerialTransport", "TcpTransport"]
 
@@ -46,6 +49,9 @@ class Transport:
 
     def send(self, data: bytes) -> None:
         """Writes all of ``data``; raises TimeoutError when the channel takes nothing for write_timeout."""
+        if not isinstance(data, (bytes, bytearray, memoryview)):
+            raise TypeError(f"data must be bytes, not {type(data).__name__}")
+        seconds(self.write_timeout, "write_timeout")
         view = memoryview(data)
         while view:
             _, writable, _ = select.select([], [self.fileno()], [], self.write_timeout)
@@ -58,11 +64,13 @@ class Transport:
             view = view[written:]
 
     def receive_byte(self, timeout: float) -> Optional[int]:
-        """The next byte, or None when none arrives within ``timeout`` seconds (0 polls)."""
+        """The next byte, or None when none arrives within ``timeout`` seconds (0 polls; a negative or
+        non-finite wait raises ValueError)."""
         if self._next < len(self._pending):
             byte = self._pending[self._next]
             self._next += 1
             return byte
+        seconds(timeout, "timeout")
         deadline = time.monotonic() + max(timeout, 0.0)
         while True:
             remaining = max(deadline - time.monotonic(), 0.0)
@@ -104,12 +112,16 @@ class SerialTransport(Transport):
     """A serial port or optical probe in raw mode, through termios (no third-party module).
 
     ``SerialTransport("/dev/ttyUSB0", 9600)`` opens the port with 8 data bits, no parity and one stop bit
-    (the HDLC mode of IEC 62056-21 mode E); ``parity`` is "N", "E" or "O".
+    (the HDLC mode of IEC 62056-21 mode E); ``parity`` is "N", "E" or "O". A device that cannot be set
+    up as a serial line (not a terminal: termios refuses it) raises TransportError with detail OPEN,
+    the termios error as its cause; a device that cannot be opened raises the OSError of ``open``.
     """
 
-    def __init__(self, port: str, baudrate: int = 9600, *, bytesize: int = 8, parity: str = "N",
-                 stopbits: int = 1) -> None:
+    def __init__(self, port: Union[str, "os.PathLike[str]"], baudrate: int = 9600, *, bytesize: int = 8,
+                 parity: str = "N", stopbits: int = 1) -> None:
         super().__init__()
+        self._fd = -1
+        integer(baudrate, "baudrate", 0, 0x7FFFFFFF)
         if baudrate not in _BAUD:
             raise ValueError(f"unsupported baud rate {baudrate}; one of {sorted(_BAUD)}")
         if bytesize not in _SIZE or parity not in _PARITY or stopbits not in (1, 2):
@@ -128,8 +140,11 @@ class SerialTransport(Transport):
             attrs[6][termios.VTIME] = 0
             termios.tcsetattr(self._fd, termios.TCSANOW, attrs)
             termios.tcflush(self._fd, termios.TCIOFLUSH)
+        except termios.error as error:
+            self.close()
+            raise TransportError(f"{port} is not a serial line: {error.args[-1]}", TransportError.OPEN) from error
         except BaseException:
-            os.close(self._fd)
+            self.close()
             raise
 
     def fileno(self) -> int:
@@ -165,6 +180,8 @@ class TcpTransport(Transport):
         if sock is None:
             if host is None or port is None:
                 raise ValueError("give host and port, or sock")
+            integer(port, "port", 1, 65535)
+            seconds(connect_timeout, "connect_timeout")
             sock = socket.create_connection((host, port), timeout=connect_timeout)
         sock.setblocking(False)
         self._sock = sock

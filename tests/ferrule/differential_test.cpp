@@ -24,8 +24,8 @@ ByteString ReferenceFrame(const Case &c) {
     const bool authenticated = (c.sc & 0x10) != 0, encrypted = (c.sc & 0x20) != 0;
     ByteString aad;
     if (authenticated) {
-        aad.push_back(c.sc);
-        aad.insert(aad.end(), c.ak.begin(), c.ak.end());
+        aad = c.ak;
+        aad.insert(aad.begin(), c.sc);
         if (!encrypted) aad.insert(aad.end(), c.apdu.begin(), c.apdu.end());
     }
     const ByteString sealed = OpenSslSeal(c.ek, iv, aad, encrypted ? c.apdu : ByteString{});
@@ -47,8 +47,8 @@ std::string KeyText(const ByteString &key, std::mt19937 &rng) {
     return text;
 }
 
-class Differential : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(Differential);
+class Differential : public OnEachPath {};
+FERRULE_ON_EACH_PATH(Differential);
 
 TEST_P(Differential, AgreesWithOpenSslAndDetectsChanges) {
     std::mt19937 rng(20240601);

@@ -6,8 +6,8 @@
 namespace ferrule_test {
 namespace {
 
-class GcmTagLength : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(GcmTagLength);
+class GcmTagLength : public OnEachPath {};
+FERRULE_ON_EACH_PATH(GcmTagLength);
 
 TEST_P(GcmTagLength, LeadingBytesOnly) {
     // Test case 4 of the GCM submission.

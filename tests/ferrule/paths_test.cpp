@@ -1,12 +1,15 @@
 // Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
 // random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
 // AAD of several lengths (every AAD length up to 150 for the short texts), a changed bit that must fail,
-// and the choice of the automatic path.
-#include <fstream>
+// and the choice of the automatic path against CPUID.
+#include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include "ferrule/aes.h"
 #include "ferrule/engine.h"
@@ -16,8 +19,8 @@
 namespace ferrule_test {
 namespace {
 
-class EveryPath : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(EveryPath);
+class EveryPath : public OnEachPath {};
+FERRULE_ON_EACH_PATH(EveryPath);
 
 // Seals with the library, compares with OpenSSL, opens, and fails on one changed bit without writing.
 void CheckLength(std::size_t length, std::size_t aad_length, std::mt19937 &rng) {
@@ -100,49 +103,87 @@ TEST_P(EveryPath, CounterModeFromAnyCounterAgreesWithThePortableCode) {
     }
 }
 
-// The CPU flags the kernel reports (it leaves out what the operating system does not enable), or an
-// empty set when there is no /proc/cpuinfo.
-std::set<std::string> KernelCpuFlags() {
-    std::ifstream in("/proc/cpuinfo");
-    std::set<std::string> flags;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("flags", 0) != 0) continue;
-        std::istringstream words(line.substr(line.find(':') + 1));
-        for (std::string word; words >> word;)
-            flags.insert(word);
-        break;
+#if defined(__x86_64__) || defined(__i386__)
+// One feature as CPUID (leaves 1 and 7) or the XCR0 register reports it.
+struct Feature {
+    const char *name;
+    unsigned leaf; // 1 or 7 for CPUID, 0 for XCR0 (read by XGETBV)
+    int word;      // 1 EBX, 2 ECX
+    unsigned bits;
+};
+
+constexpr Feature kFeatures[] = {
+    {"pclmulqdq", 1, 2, 1u << 1}, {"ssse3", 1, 2, 1u << 9},    {"sse4_1", 1, 2, 1u << 19},
+    {"aes", 1, 2, 1u << 25},      {"osxsave", 1, 2, 1u << 27}, {"avx", 1, 2, 1u << 28},
+    {"avx2", 7, 1, 1u << 5},      {"avx512f", 7, 1, 1u << 16}, {"avx512bw", 7, 1, 1u << 30},
+    {"avx512vl", 7, 1, 1u << 31}, {"vaes", 7, 2, 1u << 9},     {"vpclmulqdq", 7, 2, 1u << 10},
+    {"ymm state", 0, 0, 0x06u},   {"zmm state", 0, 0, 0xE6u},
+};
+
+// The features CPUID reports on the CPU the test runs on (under valgrind, the CPU valgrind emulates),
+// with the register state that the operating system saves.
+std::set<std::string> CpuidFeatures() {
+    unsigned words[8][4] = {};
+    __cpuid(0, words[0][0], words[0][1], words[0][2], words[0][3]);
+    const unsigned highest = words[0][0];
+    if (highest >= 1) __cpuid_count(1, 0, words[1][0], words[1][1], words[1][2], words[1][3]);
+    if (highest >= 7) __cpuid_count(7, 0, words[7][0], words[7][1], words[7][2], words[7][3]);
+    std::set<std::string> features;
+    for (const Feature &feature : kFeatures)
+        if (feature.leaf != 0 && (words[feature.leaf][feature.word] & feature.bits) == feature.bits)
+            features.insert(feature.name);
+    if (features.count("osxsave") != 0) {
+        unsigned xcr0 = 0, high = 0;
+        __asm__("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
+        for (const Feature &feature : kFeatures)
+            if (feature.leaf == 0 && (xcr0 & feature.bits) == feature.bits) features.insert(feature.name);
     }
-    return flags;
+    return features;
 }
 
-// The automatic path is one the CPU has, and the widest of those; the CPU's features come from the
-// kernel here, not from the library's own probe.
+// Whether the CPU has what `path` needs, by the features above.
+bool CpuRuns(ferrule::Path path, const std::set<std::string> &features) {
+    auto all = [&](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (features.count(name) == 0) return false;
+        return true;
+    };
+    const bool aes_ni = all({"aes", "pclmulqdq", "ssse3", "sse4_1"});
+    const bool vaes256 = aes_ni && all({"avx", "ymm state", "avx2", "vaes", "vpclmulqdq"});
+    switch (path) {
+    case ferrule::Path::Vaes512:
+        return vaes256 && all({"avx512f", "avx512bw", "avx512vl", "zmm state"});
+    case ferrule::Path::Vaes256:
+        return vaes256;
+    case ferrule::Path::Hardware:
+    case ferrule::Path::HardwareSeparate:
+        return aes_ni;
+    case ferrule::Path::Portable:
+    case ferrule::Path::Automatic:
+        break;
+    }
+    return true;
+}
+#endif
+
+// The automatic path is one the CPU has, and the widest of those; the CPU's features come from CPUID
+// read here, not from the library's own probe.
 TEST(PathChoice, AutomaticIsTheWidestPathTheCpuRuns) {
 #if defined(__x86_64__) || defined(__i386__)
-    const std::set<std::string> flags = KernelCpuFlags();
-    if (!flags.empty()) {
-        auto all = [&](std::initializer_list<const char *> names) {
-            for (const char *name : names)
-                if (flags.count(name) == 0) return false;
-            return true;
-        };
-        const bool aes_ni = all({"aes", "pclmulqdq", "ssse3", "sse4_1"});
-        const bool vaes256 = aes_ni && all({"avx", "avx2", "vaes", "vpclmulqdq"});
-        const bool vaes512 = vaes256 && all({"avx512f", "avx512bw", "avx512vl"});
-        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Hardware), aes_ni);
-        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes256), vaes256);
-        EXPECT_EQ(ferrule::PathAvailable(ferrule::Path::Vaes512), vaes512);
-        const ferrule::Path widest = vaes512   ? ferrule::Path::Vaes512
-                                     : vaes256 ? ferrule::Path::Vaes256
-                                     : aes_ni  ? ferrule::Path::Hardware
-                                               : ferrule::Path::Portable;
-        EXPECT_EQ(ferrule::AutomaticPath(), widest);
+    const std::set<std::string> features = CpuidFeatures();
+    std::optional<ferrule::Path> widest;
+    for (const ferrule::PathInfo &info : ferrule::Paths()) {
+        const bool runs = CpuRuns(info.path, features);
+        EXPECT_EQ(ferrule::PathAvailable(info.path), runs) << info.name;
+        if (runs && !widest) widest = info.path;
     }
+    ASSERT_TRUE(widest.has_value());
+    EXPECT_EQ(ferrule::AutomaticPath(), *widest);
 #endif
     EXPECT_TRUE(ferrule::PathAvailable(ferrule::AutomaticPath()));
-    for (ferrule::Path path : {ferrule::Path::Vaes512, ferrule::Path::Vaes256, ferrule::Path::Hardware}) {
-        if (ferrule::PathAvailable(path)) continue;
-        EXPECT_FALSE(ferrule::UsePath(path)) << "a path the CPU lacks was accepted";
+    for (const ferrule::PathInfo &info : ferrule::Paths()) {
+        if (ferrule::PathAvailable(info.path)) continue;
+        EXPECT_FALSE(ferrule::UsePath(info.path)) << "a path the CPU lacks was accepted: " << info.name;
     }
     ferrule::UsePath(ferrule::Path::Automatic);
 }

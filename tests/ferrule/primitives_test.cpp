@@ -13,8 +13,8 @@ namespace {
 using ferrule::ActiveEngine;
 using ferrule::Bytes;
 
-class Primitives : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(Primitives);
+class Primitives : public OnEachPath {};
+FERRULE_ON_EACH_PATH(Primitives);
 
 TEST_P(Primitives, AesVectors) {
     const auto records = ReadVectors("aes128.txt");

@@ -1,4 +1,4 @@
-// The suite-0 frames of tests/vectors/suite0.txt through the exports, on both paths; the layout rules
+// The suite-0 frames of tests/vectors/suite0.txt through the exports, on every path; the layout rules
 // and the error texts of the boundary.
 #include <cstring>
 
@@ -8,8 +8,8 @@
 namespace ferrule_test {
 namespace {
 
-class Suite0 : public BothPaths {};
-FERRULE_ON_BOTH_PATHS(Suite0);
+class Suite0 : public OnEachPath {};
+FERRULE_ON_EACH_PATH(Suite0);
 
 TEST_P(Suite0, Vectors) {
     const auto records = ReadVectors("suite0.txt");

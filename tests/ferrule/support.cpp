@@ -20,7 +20,8 @@ ByteString Hex(std::string_view text) {
     return bytes;
 }
 
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt) {
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad,
+                       const ByteString &pt) {
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     int n = 0, produced = 0;
     ByteString out(pt.size() + 16);
@@ -73,32 +74,31 @@ std::vector<Record> ReadVectors(const std::string &file) {
     return records;
 }
 
-void BothPaths::SetUp() {
+void OnEachPath::SetUp() {
     if (!ferrule::PathAvailable(GetParam()))
         GTEST_SKIP() << "this CPU lacks the instructions of the " << PathName({GetParam(), 0}) << " path";
     ASSERT_TRUE(ferrule::UsePath(GetParam()));
 }
 
-void BothPaths::TearDown() {
+void OnEachPath::TearDown() {
     ferrule::UsePath(ferrule::Path::Automatic);
 }
 
+std::vector<ferrule::Path> EachPath() {
+    std::vector<ferrule::Path> paths;
+    for (const ferrule::PathInfo &info : ferrule::Paths())
+        paths.push_back(info.path);
+    return paths;
+}
+
 std::string PathName(const testing::TestParamInfo<ferrule::Path> &info) {
-    switch (info.param) {
-    case ferrule::Path::Portable:
-        return "Portable";
-    case ferrule::Path::Hardware:
-        return "Hardware";
-    case ferrule::Path::HardwareSeparate:
-        return "HardwareSeparate";
-    case ferrule::Path::Vaes256:
-        return "Vaes256";
-    case ferrule::Path::Vaes512:
-        return "Vaes512";
-    case ferrule::Path::Automatic:
-        break;
-    }
+    for (const ferrule::PathInfo &row : ferrule::Paths())
+        if (row.path == info.param) return row.name;
     return "Automatic";
 }
 
 } // namespace ferrule_test
+
+void ferrule::PrintTo(Path path, std::ostream *out) {
+    *out << ferrule_test::PathName({path, 0});
+}

@@ -1,10 +1,11 @@
-// Helpers shared by the ferrule tests: hex text, the vector files, a fixture run on both AES/GHASH paths.
+// Helpers shared by the ferrule tests: hex text, the vector files, a fixture run on every AES/GHASH path.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ inline std::string ToHex(const ByteString &bytes) {
 }
 
 // AES-128-GCM by OpenSSL's EVP interface: the ciphertext followed by the full 16-byte tag.
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt);
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad,
+                       const ByteString &pt);
 
 // The keys, system title and APDU that the boundary tests protect unless a row says otherwise.
 inline const char kEk[] = "000102030405060708090A0B0C0D0E0F";
@@ -34,21 +36,25 @@ inline const ByteString kApdu = Hex("C001C1000700000F0000FF0200");
 // The records of one file in tests/vectors ("Field = value" lines, blank-line separated).
 std::vector<Record> ReadVectors(const std::string &file);
 
-// Runs each test on every path: portable, AES-NI with and without the fused encrypt-and-hash loop,
-// VAES in 256-bit and in 512-bit registers; a path the CPU lacks is skipped with a message.
-class BothPaths : public testing::TestWithParam<ferrule::Path> {
+// Runs each test on every path of ferrule::Paths(), widest first; a path the CPU lacks is skipped with a
+// message.
+class OnEachPath : public testing::TestWithParam<ferrule::Path> {
 protected:
     void SetUp() override;
     void TearDown() override;
 };
 
+// The paths of ferrule::Paths(), as the parameters of OnEachPath.
+std::vector<ferrule::Path> EachPath();
 std::string PathName(const testing::TestParamInfo<ferrule::Path> &info);
 
 } // namespace ferrule_test
 
-#define FERRULE_ON_BOTH_PATHS(suite)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(                                                                                \
-        Paths, suite,                                                                                        \
-        testing::Values(ferrule::Path::Portable, ferrule::Path::Hardware, ferrule::Path::HardwareSeparate,   \
-                        ferrule::Path::Vaes256, ferrule::Path::Vaes512),                                     \
-        ferrule_test::PathName)
+namespace ferrule {
+// Prints a path by its name in test messages.
+void PrintTo(Path path, std::ostream *out);
+} // namespace ferrule
+
+#define FERRULE_ON_EACH_PATH(suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(ferrule_test::EachPath()),                      \
+                             ferrule_test::PathName)

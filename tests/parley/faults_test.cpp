@@ -48,9 +48,11 @@ struct Opened {
 };
 
 Bytes Block(bool last, uint32_t number, const Bytes &raw) {
-    Bytes answer = {0xC4, 0x02, 0xC1, static_cast<uint8_t>(last), 0, 0, 0, static_cast<uint8_t>(number), 0x00, 0x82,
-                    static_cast<uint8_t>(raw.size() >> 8), static_cast<uint8_t>(raw.size())};
-    answer.insert(answer.end(), raw.begin(), raw.end());
+    Bytes answer(12 + raw.size());
+    const uint8_t head[] = {0xC4, 0x02, 0xC1, static_cast<uint8_t>(last), 0, 0, 0, static_cast<uint8_t>(number), 0x00, 0x82,
+                            static_cast<uint8_t>(raw.size() >> 8), static_cast<uint8_t>(raw.size())};
+    std::copy(std::begin(head), std::end(head), answer.begin());
+    std::copy(raw.begin(), raw.end(), answer.begin() + 12);
     return answer;
 }
 

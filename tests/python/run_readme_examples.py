@@ -6,32 +6,56 @@ usage: run_readme_examples.py python|c README.md [docs/page.md ...]
 Python blocks run with the interpreter that runs this script (the test command puts the checkout's
 python/ folder on PYTHONPATH, so they import the dlms_toolkit package as installed users do); C blocks are compiled as C99 with
 -Wall -Wextra -Werror against DLMS_INCLUDE_DIR and linked against every library in DLMS_LIB_DIR.
-A block fenced as ```c norun or ```python norun (it needs a meter) is only compiled; a block fenced
-as ```c meter runs with the arguments 127.0.0.1 and the port of a simulated meter (DLMS_METER, the
-path of dlms-meter) started for it in wrapper mode.
+A block fenced as ```c norun or ```python norun (it needs hardware) is only compiled. A block fenced as
+```c meter runs with the arguments 127.0.0.1 and the port of a simulated meter (DLMS_METER, the path of
+dlms-meter) started for it in wrapper mode. A block fenced as ```python meter OPTIONS runs against a
+dlms-meter started as `dlms-meter --tcp 0 OPTIONS` (or, with --pty among the options, `dlms-meter
+OPTIONS`), the meter's address put in place of the one the block names: the port 4059 becomes the
+meter's port, the device /dev/ttyUSB0 its pseudo-terminal.
 A block fails when it does not compile or exits non-zero. Prints 'N passed, N failed'.
 """
+import contextlib
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
 
 
 def blocks(text, lang):
-    """(code, how) for each block of the language; how is 'run', 'norun' or 'meter'."""
+    """(code, how) for each block of the language; how is 'run', 'norun' or 'meter' and its options."""
     return [(code, info.strip() or "run")
-            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun|[ \t]+meter)?[ \t]*\n(.*?)^```", text,
+            for info, code in re.findall(r"^```" + lang + r"([ \t]+norun|[ \t]+meter[^\n]*)?[ \t]*\n(.*?)^```", text,
                                          re.M | re.S)]
 
 
-def run_python(code, work, runs):
+@contextlib.contextmanager
+def started_meter(options):
+    """A dlms-meter with the options (on TCP unless they name --pty); yields its port or device."""
+    command = [os.environ["DLMS_METER"], *(options if "--pty" in options else ["--tcp", "0", *options])]
+    meter = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    try:
+        yield meter.stdout.readline().strip()
+    finally:
+        meter.terminate()
+        meter.wait()
+
+
+def run_python(code, work, how):
     path = os.path.join(work, "example.py")
-    with open(path, "w") as f:
-        f.write(code)
-    if runs == "norun":
+    if how == "norun":
+        with open(path, "w") as f:
+            f.write(code)
         return subprocess.run([sys.executable, "-m", "py_compile", path], capture_output=True, text=True)
-    return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+    options = shlex.split(how)[1:] if how.startswith("meter") else None
+    with contextlib.ExitStack() as stack:
+        if options is not None:
+            address = stack.enter_context(started_meter(options))
+            code = code.replace("/dev/ttyUSB0" if "--pty" in options else "4059", address)
+        with open(path, "w") as f:
+            f.write(code)
+        return subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
 
 
 def run_c(code, work, runs):
@@ -53,13 +77,8 @@ def run_c(code, work, runs):
         return build
     if runs != "meter":
         return subprocess.run([exe], capture_output=True, text=True, timeout=120)
-    meter = subprocess.Popen([os.environ["DLMS_METER"], "--tcp", "0", "--wrapper"], stdout=subprocess.PIPE, text=True)
-    try:
-        port = meter.stdout.readline().strip()
+    with started_meter(["--wrapper"]) as port:
         return subprocess.run([exe, "127.0.0.1", port], capture_output=True, text=True, timeout=120)
-    finally:
-        meter.terminate()
-        meter.wait()
 
 
 def main():

@@ -62,6 +62,11 @@ class SearchOrder(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.split(), [str(empty / "libtessera.so.0"), str(empty / "libtessera.so")])
 
+    def test_the_error_says_how_to_build_and_install_the_libraries(self):
+        text = str(dlms_toolkit.LibraryNotFoundError("parley", ["/nowhere/libparley.so.0"]))
+        for hint in ["/nowhere/libparley.so.0", "tools/build.sh", "tools/build.sh <venv>", "DLMS_LIB_DIR"]:
+            self.assertIn(hint, text)
+
     def test_the_run_time_linker_comes_last(self):
         r = run("import dlms_toolkit as d; print(d.library_path('tessera'))", {}, self.tree / "python")
         self.assertEqual(r.returncode, 0, r.stderr)

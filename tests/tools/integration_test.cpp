@@ -24,6 +24,20 @@ const std::vector<std::string> kProfile = {"--obis", "1.0.99.1.0.255", "--class"
 const std::vector<std::string> kMeterKeys = {"--ek", "000102030405060708090A0B0C0D0E0F", "--ak",
                                              "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"};
 
+// A socket listening on a free loopback port, for peers that the tests play themselves; -1 on failure.
+int Listen(int &port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0)
+        return -1;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 class ToolIntegrationTest : public ::testing::Test {
 protected:
     std::unique_ptr<Background> Meter(std::vector<std::string> args) {
@@ -96,17 +110,12 @@ TEST_F(ToolIntegrationTest, MeterAtAnotherAddressDoesNotAnswer) {
 
 TEST_F(ToolIntegrationTest, MeterThatHangsUp) {
     // A peer that accepts the connection and closes it at once.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    int port = 0;
+    const int listener = Listen(port);
+    ASSERT_GE(listener, 0);
     std::thread peer([listener] { ::close(::accept(listener, nullptr, nullptr)); });
     const RunResult run =
-        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
+        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(port),
                     "--obis", "0.0.1.0.0.255", "--class", "8", "--timeout", "2000"});
     peer.join();
     ::close(listener);
@@ -118,14 +127,9 @@ TEST_F(ToolIntegrationTest, MeterThatHangsUp) {
 // A wrapper peer that announces a 65535-byte APDU and sends one byte of it every 0.3 s: --max-time
 // ends the run.
 TEST_F(ToolIntegrationTest, TricklingWrapperPeerIsHeldToMaxTime) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    int port = 0;
+    const int listener = Listen(port);
+    ASSERT_GE(listener, 0);
     std::thread peer([listener] {
         const int client = ::accept(listener, nullptr, nullptr);
         uint8_t request[512];
@@ -140,7 +144,7 @@ TEST_F(ToolIntegrationTest, TricklingWrapperPeerIsHeldToMaxTime) {
         ::close(client);
     });
     const RunResult run =
-        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "--wrapper",
+        RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:" + std::to_string(port), "--wrapper",
                     "--obis", "0.0.1.0.0.255", "--class", "8", "--max-time", "1"});
     peer.join();
     ::close(listener);

@@ -140,5 +140,24 @@ TEST(MeterHdlcCodecTest, Fcs16Vectors) {
     EXPECT_GE(checked, 5);
 }
 
+// The FCS by its definition, one bit at a time: preset 0xFFFF, reflected polynomial 0x8408, complemented.
+uint16_t BitwiseFcs(const Bytes &bytes) {
+    unsigned fcs = 0xFFFF;
+    for (const uint8_t byte : bytes) {
+        fcs ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
+    }
+    return static_cast<uint16_t>(~fcs);
+}
+
+TEST(MeterHdlcCodecTest, Fcs16OfEveryLengthAgreesWithTheBitwiseDefinition) {
+    Bytes bytes;
+    for (size_t length = 0; length < 300; ++length) {
+        EXPECT_EQ(dlmsmeter::hdlc::Fcs16(bytes.data(), bytes.size()), BitwiseFcs(bytes)) << length;
+        bytes.push_back(uint8_t(length * 37 + 11));
+    }
+}
+
 } // namespace
 } // namespace toolstest

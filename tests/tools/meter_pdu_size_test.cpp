@@ -36,6 +36,7 @@ TEST(MeterPduSizeTest, AnnouncesItsMaximumAndRefusesLongerRequests) {
     EXPECT_EQ(SetOf(184).size(), 200u);
     EXPECT_EQ(link.Exchange(SetOf(184)), Hex("C501C100"));
     EXPECT_EQ(link.Exchange(SetOf(185)), Hex("D80104"));
+    EXPECT_EQ(link.Exchange(SetOf(70000)), Hex("D80104")); // in 547 frames, more than any PDU
     EXPECT_EQ(link.Exchange(Hex("C001C100030100010800FF0200")), Hex("C401C100 0600BC614E"));
 }
 

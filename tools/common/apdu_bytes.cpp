@@ -131,4 +131,20 @@ Bytes WrapGeneralGlo(const Bytes &systemTitle, const Bytes &frame) {
     return out;
 }
 
+Unwrapped UnwrapCiphered(const Bytes &input) {
+    if (input.empty()) throw ToolError("empty input");
+    try {
+        ByteReader reader(input, "ciphered APDU");
+        const uint8_t tag = reader.U8();
+        Unwrapped out;
+        if (tag == kGeneralGloCipheringTag)
+            out.SystemTitle = reader.Take(reader.Length());
+        else if (!PlainTagOf(tag))
+            return {input, {}};
+        out.Frame = reader.Take(reader.Length());
+        if (reader.AtEnd()) return out;
+    } catch (const ToolError &) {}
+    return {input, {}};
+}
+
 } // namespace dlmstool

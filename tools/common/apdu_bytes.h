@@ -55,4 +55,12 @@ Bytes WrapCiphered(uint8_t tag, const Bytes &frame);
 // 0xDB, length 08 and the system title, A-XDR length, frame.
 Bytes WrapGeneralGlo(const Bytes &systemTitle, const Bytes &frame);
 
+// A wrapped ciphered APDU (glo, ded or general-glo) yields its frame, and the system title a
+// general-glo APDU carries; anything else is taken as a bare frame. ToolError for empty input.
+struct Unwrapped {
+    Bytes Frame;
+    Bytes SystemTitle; // from a general-glo-ciphering APDU
+};
+Unwrapped UnwrapCiphered(const Bytes &input);
+
 } // namespace dlmstool

@@ -47,28 +47,6 @@ Bytes ClockCipher(uint8_t sc, const Bytes &apdu, const SecuritySetup &setup) {
     return frame;
 }
 
-// A wrapped ciphered APDU yields its tag and frame; anything else is taken as a bare frame.
-struct Unwrapped {
-    Bytes Frame;
-    Bytes SystemTitle; // from a general-glo-ciphering APDU
-};
-
-Unwrapped Unwrap(const Bytes &input) {
-    if (input.empty()) throw ToolError("empty input");
-    try {
-        ByteReader reader(input, "ciphered APDU");
-        const uint8_t tag = reader.U8();
-        Unwrapped out;
-        if (tag == kGeneralGloCipheringTag)
-            out.SystemTitle = reader.Take(reader.Length());
-        else if (!PlainTagOf(tag))
-            return {input, {}};
-        out.Frame = reader.Take(reader.Length());
-        if (reader.AtEnd()) return out;
-    } catch (const ToolError &) {}
-    return {input, {}};
-}
-
 } // namespace
 
 std::string KeyArgument(const std::string &optionValue, const char *environment, const std::string &what) {
@@ -140,7 +118,7 @@ int CipherCommand(const Args &args) {
 
 int DecipherCommand(const Args &args) {
     const Options options(args, With({{"file", true}, {"binary", false}, {"xml", false}}));
-    const Unwrapped input = Unwrap(ReadPdu(options.Positional(), options.Get("file", "")));
+    const Unwrapped input = UnwrapCiphered(ReadPdu(options.Positional(), options.Get("file", "")));
     SecuritySetup keys = Keys(options, input.SystemTitle.empty());
     const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
     const Bytes apdu = Unprotect(input.Frame, title, keys);

@@ -75,10 +75,9 @@ Bytes MeterEngine::Ciphered(const Bytes &request) {
     reader.U8();
     const Bytes frame = reader.Take(reader.Length());
     const uint32_t counter = dlmstool::FrameCounter(frame);
-    const auto last = lastClientCounters_.find(clientTitle_);
-    if (last != lastClientCounters_.end() && counter <= last->second) {
+    if (!clientCounters_.Fresh(clientTitle_, counter)) {
         Bytes answer = Exception(kServiceNotAllowed, kInvocationCounterError);
-        Append32(answer, last->second + 1);
+        Append32(answer, *clientCounters_.Last(clientTitle_) + 1);
         return answer;
     }
     Bytes plain;
@@ -87,7 +86,7 @@ Bytes MeterEngine::Ciphered(const Bytes &request) {
     } catch (const ToolError &) {
         return Exception(kServiceNotAllowed, kDecipheringError);
     }
-    lastClientCounters_[clientTitle_] = counter;
+    clientCounters_.Record(clientTitle_, counter);
     if (plain.empty() || dlmstool::GloTag(plain[0]) != request[0])
         return Exception(kServiceNotAllowed, kOperationNotPossible);
     const Bytes answer = Serve(plain);

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 
 #include "tools/common/apdu_bytes.h"
 #include "tools/meter/blocks.h"
+#include "tools/meter/client_counters.h"
 #include "tools/meter/config.h"
 #include "tools/meter/objects.h"
 #include "tools/meter/requests.h"
@@ -62,7 +62,7 @@ private:
     Bytes challengeToClient_, challengeFromClient_;
     uint16_t clientMaxPdu_ = 0; // the most the meter sends: the client's size and its own, the smaller
     uint32_t conformance_ = 0;  // negotiated
-    std::map<Bytes, uint32_t> lastClientCounters_; // by client system title, while the meter runs
+    ClientCounters clientCounters_;
     uint32_t counter_;
     uint8_t securityControl_ = 0x30;
     // An answer handed out in blocks, and the tag of its service's response.

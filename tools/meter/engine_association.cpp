@@ -53,10 +53,9 @@ Bytes MeterEngine::Associate(const Bytes &apdu) {
             if (reader.U8() != 0x21) throw ToolError("plain InitiateRequest");
             const Bytes frame = reader.Take(reader.Length());
             const uint32_t counter = dlmstool::FrameCounter(frame);
-            const auto last = lastClientCounters_.find(request.CallingTitle);
-            if (last != lastClientCounters_.end() && counter <= last->second) throw ToolError("replayed counter");
+            if (!clientCounters_.Fresh(request.CallingTitle, counter)) throw ToolError("replayed counter");
             initiate = dlmstool::Unprotect(frame, request.CallingTitle, config_.Security);
-            lastClientCounters_[request.CallingTitle] = counter;
+            clientCounters_.Record(request.CallingTitle, counter);
             securityControl_ = static_cast<uint8_t>(frame[0] & 0x30);
         } catch (const ToolError &) {
             return Reject(kNoReason,

@@ -1,9 +1,29 @@
 #include "tools/meter/hdlc_codec.h"
 
+#include <array>
+
 namespace dlmsmeter::hdlc {
 namespace {
 
 constexpr uint8_t kPollFinal = 0x10;
+
+// Tables[0][v]: the register after shifting the byte value v through the reflected polynomial bit by
+// bit; Tables[k][v]: the same followed by k zero bytes. With them the FCS takes four bytes a step.
+using FcsTables = std::array<std::array<uint16_t, 256>, 4>;
+constexpr FcsTables MakeFcsTables() {
+    FcsTables t{};
+    for (unsigned value = 0; value < 256; ++value) {
+        unsigned r = value;
+        for (int bit = 0; bit < 8; ++bit)
+            r = (r & 1) ? (r >> 1) ^ 0x8408 : r >> 1;
+        t[0][value] = static_cast<uint16_t>(r);
+    }
+    for (size_t k = 1; k < t.size(); ++k)
+        for (unsigned value = 0; value < 256; ++value)
+            t[k][value] = static_cast<uint16_t>(t[k - 1][value] >> 8 ^ t[0][t[k - 1][value] & 0xFF]);
+    return t;
+}
+constexpr FcsTables kFcs = MakeFcsTables();
 
 struct UnnumberedCode {
     Kind FrameKind;
@@ -12,14 +32,24 @@ struct UnnumberedCode {
 constexpr UnnumberedCode kUnnumbered[] = {{Kind::SNRM, 0x83}, {Kind::DISC, 0x43}, {Kind::UA, 0x63},
                                           {Kind::DM, 0x0F},   {Kind::FRMR, 0x87}, {Kind::UI, 0x03}};
 
-Bytes AddressBytes(const Address &a) {
+// Writes the address bytes at `at`: seven bits in each, the extension bit set in the last; returns
+// the position after them.
+size_t PutAddress(uint8_t *out, size_t at, const Address &a) {
     const auto byte = [](unsigned value) { return static_cast<uint8_t>((value & 0x7F) << 1); };
-    Bytes out;
-    if (a.Size == 4) out = {byte(a.Upper >> 7), byte(a.Upper), byte(a.Lower >> 7), byte(a.Lower)};
-    if (a.Size == 2) out = {byte(a.Upper), byte(a.Lower)};
-    if (a.Size == 1) out = {byte(a.Upper)};
-    if (!out.empty()) out.back() |= 0x01; // the extension bit ends the address
-    return out;
+    const size_t start = at;
+    if (a.Size == 4) {
+        out[at++] = byte(a.Upper >> 7);
+        out[at++] = byte(a.Upper);
+        out[at++] = byte(a.Lower >> 7);
+        out[at++] = byte(a.Lower);
+    } else if (a.Size == 2) {
+        out[at++] = byte(a.Upper);
+        out[at++] = byte(a.Lower);
+    } else if (a.Size == 1) {
+        out[at++] = byte(a.Upper);
+    }
+    if (at > start) out[at - 1] |= 0x01;
+    return at;
 }
 
 uint8_t Control(const Frame &f) {
@@ -37,12 +67,6 @@ uint8_t Control(const Frame &f) {
             if (u.FrameKind == f.FrameKind) return static_cast<uint8_t>(u.Code | poll);
         return 0;
     }
-}
-
-void PutCheck(Bytes &out, size_t from) {
-    const uint16_t fcs = Fcs16(out.data() + from, out.size() - from);
-    out.push_back(static_cast<uint8_t>(fcs));
-    out.push_back(static_cast<uint8_t>(fcs >> 8));
 }
 
 bool Fail(std::string *why, const char *text) {
@@ -98,29 +122,38 @@ bool CheckMatches(const uint8_t *data, size_t from, size_t to) {
 } // namespace
 
 uint16_t Fcs16(const uint8_t *data, size_t size) {
-    uint16_t fcs = 0xFFFF;
-    for (size_t i = 0; i < size; ++i) {
-        fcs ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            fcs = (fcs & 1) ? static_cast<uint16_t>((fcs >> 1) ^ 0x8408) : static_cast<uint16_t>(fcs >> 1);
+    unsigned fcs = 0xFFFF;
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        fcs ^= static_cast<unsigned>(data[i] | data[i + 1] << 8);
+        fcs = kFcs[3][fcs & 0xFF] ^ kFcs[2][fcs >> 8] ^ kFcs[1][data[i + 2]] ^ kFcs[0][data[i + 3]];
     }
+    for (; i < size; ++i)
+        fcs = fcs >> 8 ^ kFcs[0][(fcs ^ data[i]) & 0xFF];
     return static_cast<uint16_t>(~fcs);
 }
 
 Bytes Encode(const Frame &f) {
-    Bytes out{kFlag, 0, 0};
-    for (const Address *a : {&f.Destination, &f.Source}) {
-        const Bytes address = AddressBytes(*a);
-        out.insert(out.end(), address.begin(), address.end());
-    }
-    out.push_back(Control(f));
-    const size_t length = out.size() - 1 + 2 + (f.Information.empty() ? 0 : f.Information.size() + 2);
-    out[1] = static_cast<uint8_t>(0xA0 | (f.Segmented ? 0x08 : 0) | ((length >> 8) & 0x07));
-    out[2] = static_cast<uint8_t>(length);
-    PutCheck(out, 1);
+    uint8_t head[16]; // flag, format, two addresses of up to 4 bytes, control, HCS
+    size_t at = 3;
+    head[0] = kFlag;
+    at = PutAddress(head, at, f.Destination);
+    at = PutAddress(head, at, f.Source);
+    head[at++] = Control(f);
+    const size_t length = at - 1 + 2 + (f.Information.empty() ? 0 : f.Information.size() + 2);
+    head[1] = static_cast<uint8_t>(0xA0 | (f.Segmented ? 0x08 : 0) | ((length >> 8) & 0x07));
+    head[2] = static_cast<uint8_t>(length);
+    const uint16_t hcs = Fcs16(head + 1, at - 1);
+    head[at++] = static_cast<uint8_t>(hcs);
+    head[at++] = static_cast<uint8_t>(hcs >> 8);
+    Bytes out;
+    out.reserve(at + f.Information.size() + 3);
+    out.assign(head, head + at);
     if (!f.Information.empty()) {
         out.insert(out.end(), f.Information.begin(), f.Information.end());
-        PutCheck(out, 1);
+        const uint16_t fcs = Fcs16(out.data() + 1, out.size() - 1);
+        out.push_back(static_cast<uint8_t>(fcs));
+        out.push_back(static_cast<uint8_t>(fcs >> 8));
     }
     out.push_back(kFlag);
     return out;

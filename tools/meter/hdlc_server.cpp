@@ -9,6 +9,7 @@ using Kind = hdlc::Kind;
 
 constexpr uint8_t kRequestLlc[] = {0xE6, 0xE6, 0x00};
 constexpr uint8_t kResponseLlc[] = {0xE6, 0xE7, 0x00};
+constexpr size_t kLongestKept = 3 + 65535 + 1; // LLC header, the longest PDU, one byte more
 
 uint8_t Next(uint8_t sequence) {
     return static_cast<uint8_t>((sequence + 1) & 7);
@@ -138,7 +139,10 @@ void HdlcServer::Information(const hdlc::Frame &frame, Bytes &out) {
     receiveSequence_ = Next(receiveSequence_);
     response_.clear();
     responsePosition_ = 0;
-    request_.insert(request_.end(), frame.Information.begin(), frame.Information.end());
+    // Segments beyond any APDU the meter takes are not kept: the application sees a request longer
+    // than its limit and refuses it.
+    const size_t keep = std::min(frame.Information.size(), kLongestKept - std::min(kLongestKept, request_.size()));
+    request_.insert(request_.end(), frame.Information.begin(), frame.Information.begin() + static_cast<std::ptrdiff_t>(keep));
     if (frame.Segmented) {
         const Bytes reply = Build(Kind::RR);
         out.insert(out.end(), reply.begin(), reply.end());

@@ -1,5 +1,6 @@
-/* A host that uses the three installed libraries. */
+/* A host that uses the installed libraries. */
 #include <ferrule.h>
+#include <parley.h>
 #include <sextant.h>
 #include <stdio.h>
 #include <tessera.h>
@@ -10,6 +11,11 @@ int main(void) {
     XmlToPdu("<Data>\r\n  <Unsigned Value=\"05\" />\r\n</Data>", &pdu, &result);
     if (result.Code != 0 || TesseraBufferSize(pdu) != 3) return 1;
     TesseraReleaseBuffer(&pdu);
-    printf("%s, %s, %s\n", TesseraVersion(), FerruleVersion(), HDLCVersion());
+    ParleySettings settings;
+    ParleyDefaultSettings(&settings);
+    ParleyResult outcome;
+    ParleySession *session = ParleyCreate(&settings, &outcome); /* a serial line without a device */
+    if (session || outcome.Code != PARLEY_BAD_ARGUMENT) return 1;
+    printf("%s, %s, %s, %s\n", TesseraVersion(), FerruleVersion(), HDLCVersion(), ParleyVersion());
     return 0;
 }

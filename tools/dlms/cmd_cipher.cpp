@@ -66,7 +66,7 @@ Decipherer DecipherWith(const Options &options) {
     if (!options.Has("ek") && !std::getenv("DLMS_EK")) return nullptr;
     const SecuritySetup keys = Keys(options, false);
     return [keys](const Bytes &apdu) -> std::optional<Bytes> {
-        const Unwrapped input = Unwrap(apdu);
+        const Unwrapped input = UnwrapCiphered(apdu);
         if (input.Frame == apdu) return std::nullopt; // not a ciphered APDU
         const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
         if (title.size() != 8) return std::nullopt;

@@ -9,7 +9,6 @@
 #include "tools/dlms/convert.h"
 #include "tools/dlms/date_time_text.h"
 #include "tools/dlms/names.h"
-#include "tools/dlms/obis.h"
 #include "tools/dlms/xml_fields.h"
 
 namespace dlmstool {

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The toolkit's main job in one command: builds the three libraries, dlms and dlms-meter (Release at
-# -O2: g++ 12 at -O3 reports false stringop warnings that -Werror turns into errors),
+# The toolkit's main job in one command: builds the three libraries, dlms and dlms-meter (Release),
 # starts the simulated meter on a pseudo-terminal, reads its clock and its load profile with dlms
 # through all three libraries (XML to PDU, glo-ciphering with HLS-GMAC, HDLC over the real tty,
 # deciphering, PDU to XML), prints a short account and stops the meter. The full profile is written as
@@ -22,8 +21,7 @@ mkdir -p "$build"
 log=$build/demo-build.log
 run_build() {
     bash tools/deps.sh &&
-        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-            -DDLMS_BUILD_TESTS=OFF -DDLMS_BUILD_BENCH=OFF &&
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDLMS_BUILD_TESTS=OFF -DDLMS_BUILD_BENCH=OFF &&
         cmake --build "$build" --target dlms dlms-meter
 }
 if [ "$verbose" = 1 ]; then

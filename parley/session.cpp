@@ -158,7 +158,7 @@ Session::~Session() {
 
 void Session::BeginCall() {
     if (line_) line_->BeginCall();
-    blocks_ = 0;
+    observer_.SetBlocks(blocks_ = 0);
 }
 
 void Session::AfterFailure(const Failure &failure) {
@@ -394,8 +394,8 @@ Bytes Session::JoinBlocks(Bytes response, const Incoming &kind, std::optional<ui
             Fail(PARLEY_LIMIT, std::string("the meter's ") + kind.What + "s exceed the largest response accepted (" +
                                    std::to_string(settings_.MaxResponseBytes) + " bytes)");
         Append(value, raw, size);
-        ++blocks_;
-        observer_.Progress(static_cast<int64_t>(value.size()), blocks_);
+        observer_.SetBlocks(++blocks_);
+        observer_.Progress(line_->Received());
         if (last) return value;
         Bytes next{kind.RequestTag, 2, invoke};
         Append32(next, block);

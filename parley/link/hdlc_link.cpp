@@ -22,7 +22,7 @@ struct Route {
 [[gnu::tls_model("initial-exec")]] thread_local Route route;
 
 void FlushIncoming() {
-    if (route.Current && !route.Incoming.empty())
+    if (route.Current && !route.Incoming.empty() && route.Current->Watch().Tracing())
         route.Current->Watch().Trace(PARLEY_TRACE_FRAME_IN, route.Incoming.data(), route.Incoming.size());
     route.Incoming.clear();
 }
@@ -42,12 +42,15 @@ int32_t GetByte(uint8_t *byte) {
     Route &r = route;
     Line *line = r.Current;
     if (!line || !line->ReceiveByte(*byte)) return 0;
-    if (line->Watch().Tracing()) {
-        const bool closing = *byte == 0x7E && r.Incoming.size() > 1;
+    if (line->Watch().Tracing() || line->Watch().Watching()) {
+        // A frame ends by its length (the format field's 11 bits), not at a flag: the information
+        // field may hold 7E. A flag repeated before a frame is dropped.
         if (!(*byte == 0x7E && r.Incoming.size() == 1)) r.Incoming.push_back(*byte);
-        if (closing) {
+        const size_t size = r.Incoming.size();
+        if (size >= 3 && r.Incoming[0] == 0x7E &&
+            size == 2 + (static_cast<size_t>(r.Incoming[1] & 0x07) << 8 | r.Incoming[2])) {
             FlushIncoming();
-            line->Watch().Progress(line->Received(), 0);
+            line->Watch().Progress(line->Received());
         }
     }
     return 1;

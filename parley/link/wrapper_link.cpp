@@ -41,7 +41,7 @@ public:
         }
         Read(answer, kHeader + length, "wrapped APDU");
         Trace(answer);
-        line_.Watch().Progress(line_.Received(), 0);
+        line_.Watch().Progress(line_.Received());
         if (destination != address_.Client || source != address_.ServerUpper)
             ProtocolFault("answer from wPort " + std::to_string(source) + " to wPort " + std::to_string(destination) +
                           ", expected from " + std::to_string(address_.ServerUpper) + " to " +

@@ -15,16 +15,20 @@ public:
         : trace_(trace), progress_(progress), context_(context), secret_(std::move(secret)) {}
 
     bool Tracing() const { return trace_ != nullptr; }
+    bool Watching() const { return progress_ != nullptr; }
     void Trace(ParleyTraceKind kind, const uint8_t *data, size_t size);
-    void Progress(int64_t bytes, int32_t blocks) const {
-        if (progress_) progress_(context_, bytes, blocks);
+    // The bytes received in the current call so far, with the data blocks joined so far.
+    void Progress(int64_t bytes) const {
+        if (progress_) progress_(context_, bytes, blocks_);
     }
+    void SetBlocks(int32_t blocks) { blocks_ = blocks; }
 
 private:
     ParleyTraceCallback trace_;
     ParleyProgressCallback progress_;
     void *context_;
     Bytes secret_;
+    int32_t blocks_ = 0;
     Bytes masked_;
     Bytes mask_;
 };

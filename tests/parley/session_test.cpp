@@ -221,6 +221,20 @@ TEST_F(SessionTest, TraceShowsFramesAndApdusAndMasksThePassword) {
     session.Open();
     ASSERT_EQ(session.Result.Code, PARLEY_OK) << session.Result.Message;
     EXPECT_TRUE(seen.MaskedFrame);
+    // A value full of flag bytes: each frame in is still traced whole, ended by its length.
+    ParleyItem value{3, {1, 0, 1, 8, 0, 255}, 2};
+    ParleyReply *reply = nullptr;
+    ParleySet(session.Handle, &value, "<Data>\r\n  <DoubleLongUnsigned Value=\"7E7E7E7E\" />\r\n</Data>", &reply,
+              &session.Result);
+    ParleyReleaseReply(&reply);
+    reply = session.Get(3, kRegister, 2);
+    ASSERT_EQ(session.Result.Code, PARLEY_OK) << session.Result.Message;
+    ParleyReleaseReply(&reply);
+    for (const auto &[kind, bytes] : seen.Events)
+        if (kind == PARLEY_TRACE_FRAME_IN) {
+            ASSERT_GE(bytes.size(), 3u);
+            EXPECT_EQ(bytes.size(), 2 + (static_cast<size_t>(bytes[1] & 7) << 8 | static_cast<uint8_t>(bytes[2])));
+        }
     bool apduOut = false, frameIn = false;
     for (const auto &[kind, bytes] : seen.Events) {
         EXPECT_EQ(bytes.find("secret12"), std::string::npos);

@@ -127,9 +127,9 @@ TEST_F(ReadOutputTest, ExplainOfATrace) {
     const RunResult run = Run("read", {"0-0:1.0.0.255:8:2", "--trace", "--format", "xml"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::smatch get;
-    ASSERT_TRUE(std::regex_search(run.Err, get, std::regex("[0-9.]+ -> I +(7EA0[0-9A-F]*C001C1[0-9A-F]*7E)")))
+    ASSERT_TRUE(std::regex_search(run.Err, get, std::regex("# [0-9.]+ s, I, [0-9]+ bytes\n-> (7EA0[0-9A-F]*C001C1[0-9A-F]*7E)")))
         << run.Err;
-    EXPECT_TRUE(std::regex_search(run.Err, std::regex("^ *0\\.000000 -> SNRM +7EA0"))) << run.Err;
+    EXPECT_EQ(run.Err.rfind("# 0.000000 s, SNRM, 9 bytes\n-> 7EA0", 0), 0u) << run.Err;
     const RunResult explained = RunProgram({DlmsPath(), "explain", get[1].str()});
     ASSERT_EQ(explained.Status, 0) << explained.Err;
     EXPECT_NE(explained.Out.find("<!-- HDLC frame: flags 7E, format A"), std::string::npos) << explained.Out;

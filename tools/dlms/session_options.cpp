@@ -17,8 +17,9 @@ namespace {
 
 using ObserverState = SessionOptions::Observer;
 
-// Frames as hexadecimal on standard error: seconds since the first frame, "->" sent, "<-" received,
-// the frame's kind; masked bytes as stars.
+// Frames on standard error: a comment line with the seconds since the first frame, the frame's kind
+// and size, then "->" (sent) or "<-" (received) and the bytes in hexadecimal, masked ones as stars;
+// the second line stays what captures and explain read.
 void PrintFrame(void *context, const ParleyTraceEvent *event) {
     auto *state = static_cast<ObserverState *>(context);
     if (!state->Trace || (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN)) return;
@@ -32,8 +33,9 @@ void PrintFrame(void *context, const ParleyTraceEvent *event) {
         for (int32_t i = 0; i < event->Size; ++i)
             if (event->Mask[i]) text[2 * static_cast<size_t>(i)] = text[2 * static_cast<size_t>(i) + 1] = '*';
     const Bytes bytes(event->Bytes, event->Bytes + event->Size);
-    std::fprintf(stderr, "%10.6f %s %-10s %s\n", static_cast<double>(event->MonotonicNs - state->StartNs) / 1e9,
-                 event->Kind == PARLEY_TRACE_FRAME_OUT ? "->" : "<-", FrameKind(bytes).c_str(), text.c_str());
+    std::fprintf(stderr, "# %.6f s, %s, %d bytes\n%s %s\n",
+                 static_cast<double>(event->MonotonicNs - state->StartNs) / 1e9, FrameKind(bytes).c_str(),
+                 static_cast<int>(event->Size), event->Kind == PARLEY_TRACE_FRAME_OUT ? "->" : "<-", text.c_str());
 }
 
 // "received 12345 bytes, 3 blocks" rewritten in place on a terminal.

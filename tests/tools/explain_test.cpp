@@ -19,19 +19,18 @@ TEST(ExplainTest, AnnotationsOfElements) {
         {"InstanceId", "0100630100FF", "1-0:99.1.0*255 load profile 1"},
         {"InstanceId", "0102030405FF", "1-2:3.4.5*255"},
         {"DateTime", "07EA0101040F1E2D00FF8880",
-         "2026-01-01, Thursday 15:30:45.00, deviation -120 min, status 80 (daylight saving active) = "
-         "2026-01-01T15:30:45+02:00"},
+         "2026-01-01, Thursday 15:30:45.00, deviation -120 min, status 80 (daylight saving active)"},
         {"DateTime", "FFFFFFFFFFFFFFFFFF800000",
          "---------- --:--:--.--, deviation not specified, status 00"},
         {"DateTime", "07EAFE0FFF0000000000000F",
          "2026-DST-begin-15 00:00:00.00, deviation +0 min, status 0F (invalid value, doubtful value, "
          "different clock base, invalid clock status)"},
         {"DateTime", "07EA01010400000000003C00",
-         "2026-01-01, Thursday 00:00:00.00, deviation +60 min, status 00 = 2026-01-01T00:00:00-01:00"},
+         "2026-01-01, Thursday 00:00:00.00, deviation +60 min, status 00"},
         {"Date", "07EA01FDFF", "2026-01-second-last"},
         {"Time", "173B3B63", "23:59:59.99"},
         {"OctetString", "07EA010104000F0000800000",
-         "date-time 2026-01-01, Thursday 00:15:00.00, deviation not specified, status 00 = 2026-01-01T00:15:00"},
+         "date-time 2026-01-01, Thursday 00:15:00.00, deviation not specified, status 00"},
         {"OctetString", "0000010000FF", "as a logical name 0-0:1.0.0*255 clock"},
         {"OctetString", "4D4D4D", "text \"MMM\""},
         {"OctetString", "00FF", ""},
@@ -86,7 +85,7 @@ TEST(ExplainTest, DataValueAnnotatedAndConvertedBack) {
     const std::string text = Explain(pdu);
     EXPECT_NE(
         text.find("<OctetString Value=\"07EA010104000F0000800000\" /> <!-- date-time 2026-01-01, Thursday "
-                  "00:15:00.00, deviation not specified, status 00 = 2026-01-01T00:15:00 -->"),
+                  "00:15:00.00, deviation not specified, status 00 -->"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find("<DoubleLongUnsigned Value=\"000004D2\" /> <!-- 1234 -->"), std::string::npos)

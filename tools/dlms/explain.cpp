@@ -73,13 +73,6 @@ std::string InvokeId(uint8_t b) {
            ", " + ((b & 0x80) ? "high" : "normal") + " priority";
 }
 
-// The fields of a date, time or date-time, and for a date-time the ISO 8601 form read prints (the
-// standard's sign of the deviation).
-std::string DateTimeNote(const Bytes &b) {
-    const std::string iso = IsoDateTime(b, false);
-    return DescribeDateTime(b) + (iso.empty() ? "" : " = " + iso);
-}
-
 bool IsOneOf(const std::string &name, std::initializer_list<const char *> names) {
     for (const char *n : names)
         if (name == n) return true;
@@ -98,11 +91,11 @@ std::string Annotate(const std::string &element, const std::string &value) {
     if (!parsed) return "";
     const Bytes &b = *parsed;
     if (element == "InstanceId" && b.size() == 6) return LogicalName(b);
-    if (IsOneOf(element, {"DateTime", "Date", "Time"})) return DateTimeNote(b);
+    if (IsOneOf(element, {"DateTime", "Date", "Time"})) return DescribeDateTime(b);
     if (IsOneOf(element, {"VisibleString", "UTF8String"}))
         return IsPrintable(b.data(), b.size()) ? Quoted(b) : "";
     if (element == "OctetString") {
-        if (b.size() == 12 && PlausibleDateTime(b)) return "date-time " + DateTimeNote(b);
+        if (b.size() == 12 && PlausibleDateTime(b)) return "date-time " + DescribeDateTime(b);
         if (b.size() == 6) return "as a logical name " + LogicalName(b);
         if (IsPrintable(b.data(), b.size())) return Quoted(b);
         return "";

@@ -14,9 +14,10 @@ namespace {
 
 constexpr int32_t kRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200};
 
+// The line at 300 baud 7E1 during the opening; it does not own the descriptor.
 class Line {
 public:
-    explicit Line(const std::string &device) : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    explicit Line(int fd, const std::string &device) : fd_(fd) {
         if (fd_ < 0)
             throw ToolError("mode E: cannot open " + device + ": " + std::strerror(errno), kExitLink);
         termios tio{};
@@ -29,10 +30,6 @@ public:
             ::tcsetattr(fd_, TCSANOW, &tio);
         }
     }
-    ~Line() { ::close(fd_); }
-    Line(const Line &) = delete;
-    Line &operator=(const Line &) = delete;
-
     void Write(const std::string &text) {
         if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             throw ToolError(std::string("mode E: writing to the line failed: ") + std::strerror(errno), kExitLink);
@@ -68,18 +65,31 @@ int BaudCode(int32_t baud) {
     return -1;
 }
 
-int32_t SignOnModeE(const std::string &device, int32_t baud, int32_t timeoutMs) {
+ModeESignOn::ModeESignOn(const std::string &device, int32_t baud, int32_t timeoutMs)
+    : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
     const int wanted = BaudCode(baud);
-    if (wanted < 0) throw ToolError("--mode-e: --baud must be 300, 600, 1200, 2400, 4800, 9600 or 19200");
-    Line line(device);
-    line.Write("/?!\r\n");
-    const std::string id = line.ReadLine(timeoutMs < 1500 ? 1500 : timeoutMs);
-    // "/XXXZ\2..." : the manufacturer, the highest baud rate character, "\2" for mode E.
-    if (id.size() < 7 || id[0] != '/' || id[4] < '0' || id[4] > '6' || id.compare(5, 2, "\\2") != 0)
-        throw ToolError("mode E: the meter's identification is not one of mode E: " + id, kExitLink);
-    const int code = std::min(wanted, id[4] - '0');
-    line.Write(std::string("\x06" "2") + static_cast<char>('0' + code) + "2\r\n");
-    return kRates[code];
+    if (wanted < 0) {
+        if (fd_ >= 0) ::close(fd_);
+        throw ToolError("--mode-e: --baud must be 300, 600, 1200, 2400, 4800, 9600 or 19200");
+    }
+    try {
+        Line line(fd_, device);
+        line.Write("/?!\r\n");
+        const std::string id = line.ReadLine(timeoutMs < 1500 ? 1500 : timeoutMs);
+        // "/XXXZ\2..." : the manufacturer, the highest baud rate character, "\2" for mode E.
+        if (id.size() < 7 || id[0] != '/' || id[4] < '0' || id[4] > '6' || id.compare(5, 2, "\\2") != 0)
+            throw ToolError("mode E: the meter's identification is not one of mode E: " + id, kExitLink);
+        const int code = std::min(wanted, id[4] - '0');
+        line.Write(std::string("\x06" "2") + static_cast<char>('0' + code) + "2\r\n");
+        baud_ = kRates[code];
+    } catch (...) {
+        if (fd_ >= 0) ::close(fd_);
+        throw;
+    }
+}
+
+ModeESignOn::~ModeESignOn() {
+    ::close(fd_);
 }
 
 } // namespace dlmstool

@@ -8,9 +8,22 @@
 
 namespace dlmstool {
 
-// Signs on and returns the baud rate agreed: the one asked for, or the meter's highest when lower.
-// ToolError (status kExitLink) when the device cannot be opened or the meter does not identify itself.
-int32_t SignOnModeE(const std::string &device, int32_t baud, int32_t timeoutMs);
+// Signs on when constructed; the line stays open until destroyed, so that the session opens the device
+// while the meter still sees it held (a pseudo-terminal whose last holder closes hangs up). ToolError
+// (status kExitLink) when the device cannot be opened or the meter does not identify itself.
+class ModeESignOn {
+public:
+    ModeESignOn(const std::string &device, int32_t baud, int32_t timeoutMs);
+    ~ModeESignOn();
+    ModeESignOn(const ModeESignOn &) = delete;
+    ModeESignOn &operator=(const ModeESignOn &) = delete;
+    // The baud rate agreed: the one asked for, or the meter's highest when lower.
+    int32_t Baud() const { return baud_; }
+
+private:
+    int fd_ = -1;
+    int32_t baud_ = 0;
+};
 
 // The baud-rate character of the identification and acknowledgement: '0' 300 ... '6' 19200; -1 for
 // another rate.

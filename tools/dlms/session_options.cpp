@@ -117,7 +117,8 @@ SessionOptions::SessionOptions(const Options &o) {
     settings_.SessionTimeoutMs = static_cast<int32_t>(o.GetInt("max-time", 120, 1, 86400) * 1000);
     if (o.Has("mode-e")) {
         if (device_.empty()) throw ToolError("--mode-e needs --device (the IEC 62056-21 opening of a serial line)");
-        settings_.Baud = SignOnModeE(device_, settings_.Baud, settings_.FirstByteTimeoutMs);
+        modeE_ = std::make_unique<ModeESignOn>(device_, settings_.Baud, settings_.FirstByteTimeoutMs);
+        settings_.Baud = modeE_->Baud();
     }
     if (o.Has("progress") && o.Has("no-progress")) throw ToolError("give --progress or --no-progress, not both");
     observer_.Trace = o.Has("trace");

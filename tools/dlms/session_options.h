@@ -2,6 +2,7 @@
 // session; with --trace every frame in and out is printed in hexadecimal on standard error.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "tools/common/options.h"
 
 namespace dlmstool {
+
+class ModeESignOn;
 
 const std::vector<OptionDecl> &SessionOptionDecls();
 
@@ -37,6 +40,7 @@ public:
 private:
     ParleySettings settings_{};
     Observer observer_;
+    std::unique_ptr<ModeESignOn> modeE_; // held open while the session runs
     std::string device_, format_, host_, password_, ek_, ak_, counterFile_;
 };
 

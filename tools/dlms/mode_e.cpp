@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace dlmstool {
 namespace {
 
 constexpr int32_t kRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200};
+constexpr useconds_t kSwitchPauseUs = 300000; // after the acknowledgement, before HDLC at the new rate
 
 // The line at 300 baud 7E1 during the opening; it does not own the descriptor.
 class Line {
@@ -34,6 +36,17 @@ public:
         if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             throw ToolError(std::string("mode E: writing to the line failed: ") + std::strerror(errno), kExitLink);
         ::tcdrain(fd_);
+    }
+    // Waits until the meter has taken the acknowledgement (the session's opening flushes what is still
+    // queued, which on a pseudo-terminal is what the meter has not read yet), at most a second, then
+    // the pause in which the meter changes its baud rate.
+    void Settle() {
+        for (int waited = 0; waited < 1000; waited += 10) {
+            int queued = 0;
+            if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+            ::usleep(10000);
+        }
+        ::usleep(kSwitchPauseUs);
     }
     // One line up to LF (7-bit characters), or a ToolError after timeoutMs without a byte.
     std::string ReadLine(int32_t timeoutMs) {
@@ -81,6 +94,7 @@ ModeESignOn::ModeESignOn(const std::string &device, int32_t baud, int32_t timeou
             throw ToolError("mode E: the meter's identification is not one of mode E: " + id, kExitLink);
         const int code = std::min(wanted, id[4] - '0');
         line.Write(std::string("\x06" "2") + static_cast<char>('0' + code) + "2\r\n");
+        line.Settle();
         baud_ = kRates[code];
     } catch (...) {
         if (fd_ >= 0) ::close(fd_);

@@ -54,11 +54,13 @@ constexpr Page kPages[] = {
      "  --entries     a profile's rows by number, from 1: N-M, N- or N\n"
      "  --deviation-sign standard|local-minus-utc   the meter's sign of the clock's deviation\n"},
     {"set", "write one attribute",
-     "dlms set LINK [ASSOCIATION] ITEM (--value TYPE:VALUE | --xml FILE)\n"
+     "dlms set LINK [ASSOCIATION] ITEM (--value TYPE:VALUE | --xml FILE) [--format text|xml|json]\n"
+     "         [--deviation-sign standard|local-minus-utc]\n"
      "  TYPE: bool, i8, u8, i16, u16, i32, u32, i64, u64, enum, octets (hex), text, null,\n"
      "        datetime (2026-01-01T12:00:00[+01:00])\n"},
     {"action", "invoke one method",
-     "dlms action LINK [ASSOCIATION] OBIS:CLASS:METHOD [--value TYPE:VALUE | --xml FILE]\n"},
+     "dlms action LINK [ASSOCIATION] OBIS:CLASS:METHOD [--value TYPE:VALUE | --xml FILE] [--format text|xml|json]\n"
+     "  the value as for set; the method's return value, when there is one, is printed\n"},
     {"objects", "list the meter's objects (association 0.0.40.0.0.255, attribute 2)",
      "dlms objects LINK [ASSOCIATION] [--format text|xml|json]\n"},
     {"exchange", "send a request given as XML and print the response",

@@ -33,6 +33,9 @@ constexpr TNameSlots kNames = [] {
     return t;
 }();
 
+// The text a discarding writer holds before it starts again from its beginning.
+constexpr size_t kDiscardRoom = 1024;
+
 // Spaces for the indentation of the usual levels, copied whole.
 constexpr size_t kSpaces = 32;
 constexpr std::array<char, kSpaces> kIndent = [] {
@@ -70,7 +73,12 @@ inline char *TXmlWriter::BeginLine(size_t n) {
     return p + indent;
 }
 
+TXmlWriter::TXmlWriter(TDiscard) : Discarding(true) {
+    Output.Reserve(kDiscardRoom);
+}
+
 template <auto Write, typename... A> [[gnu::noinline]] void TXmlWriter::GrowThen(A... args) {
+    if (Discarding) Output.Truncate(0);
     Output.Reserve(Output.Size() + Wanted);
     (this->*Write)(args...);
 }
@@ -80,10 +88,9 @@ inline void EndLine(char *q) {
     std::memcpy(q, "\r\n", 2);
 }
 
-void TXmlWriter::Fail(std::string_view text, std::string_view more) {
-    if (Failed) return;
+void TXmlWriter::FailText(std::initializer_list<TTextPiece> pieces) {
     try {
-        Failure.assign(text).append(more);
+        Failure = JoinText(pieces);
     } catch (const std::bad_alloc &) {
         FailureLost = true; // the conversion fails with "Out of memory" at position 0 as the text would
         throw;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tessera/frame/byte_string.h"
+#include "tessera/frame/exception.h"
 #include "tessera/frame/keywords.h"
 #include "tessera/frame/primitives.h"
 
@@ -15,6 +16,14 @@ namespace tessera {
 
 class TXmlWriter {
 public:
+    // A writer that keeps no text: it discards its lines whenever they would make it grow (it checks
+    // what an element would write, see the BER records).
+    static constexpr struct TDiscard {
+    } kDiscard{};
+    TXmlWriter() = default;
+    explicit TXmlWriter(TDiscard);
+    bool Discards() const noexcept { return Discarding; }
+
     // Lines: "<name>", "</name>", "<name />", and "<name attr=\"value\" />" (or ">" when not closed).
     void WriteLine(std::string_view line);
     void WriteStartTag(TXmlKeyword k);
@@ -28,8 +37,10 @@ public:
 
     // Keeps a failure that only writing finds (a value without a name, say), the first one: the
     // elements read on, and the conversion fails with it once the whole PDU was read. Its text is
-    // `text` followed by `more`.
-    void Fail(std::string_view text, std::string_view more = {});
+    // the pieces joined (as Throw joins them).
+    template <typename... P> void Fail(const P &...pieces) {
+        if (!Failed) FailText({TTextPiece(pieces)...});
+    }
 
     // The indentation level; element classes raise and lower it around their children.
     int32_t Level = 0;
@@ -52,8 +63,11 @@ private:
     // the line writers so that they call nothing on their usual way.
     template <auto Write, typename... A> void GrowThen(A... args);
 
+    void FailText(std::initializer_list<TTextPiece> pieces);
+
     size_t Wanted = 0;
     bool FailureLost = false;
+    bool Discarding = false;
 };
 
 // Raises the writer's level for the lifetime of the object.

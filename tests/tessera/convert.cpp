@@ -62,7 +62,7 @@ Converted FromXml(const tessera::TElementClass &cls, tessera::TXmlKeyword keywor
     try {
         reader.Next();
         TPduOutput out;
-        cls.ToPdu(keyword, reader, out);
+        cls.XmlToPdu(keyword, reader, out);
         out.ThrowDeferred();
         c.Text = HexOf(Bytes(out.Data(), out.Data() + out.Size()));
     } catch (const Exception &e) {
@@ -79,9 +79,9 @@ Converted FromPdu(const tessera::TElementClass &cls, tessera::TXmlKeyword keywor
     Bytes pdu = Hex(hex);
     TStringWrapper reader(context, pdu.data(), static_cast<int32_t>(pdu.size()));
     try {
-        TBase *e = cls.FromPdu(keyword, reader);
         TXmlWriter w;
-        e->WriteXml(w);
+        cls.PduToXml(keyword, reader, w);
+        if (w.Failed) Throw(w.Failure);
         c.Text.assign(reinterpret_cast<const char *>(w.Output.Data()), w.Output.Size());
     } catch (const Exception &e) {
         c.Failure = e.Text();

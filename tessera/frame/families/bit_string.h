@@ -20,7 +20,7 @@ struct TBitStringClass : TElementClass {
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TBitStringElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(BitString)
 };
 
 // The BER form of a bit string after its length octet, which the caller has read: the unused-bits

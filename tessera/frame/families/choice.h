@@ -43,10 +43,10 @@ struct TChoiceClass : TElementClass {
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TChoiceElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Choice)
     // Chooses by the current start tag and appends the tag byte and the alternative (the choice's own
     // tags aside).
-    static void ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
+    static void ChooseXmlToPdu(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
 };
 
 constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,

@@ -31,7 +31,7 @@ private:
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TEnumerationElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Enumeration)
 };
 
 constexpr TEnumerationClass::TEnumerationClass(std::string_view name, TXmlKeyword keyword,

@@ -1,4 +1,4 @@
-// The integer element family: its XML reading (FromXml) and ToXml.
+// The integer element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include <bit>
@@ -29,7 +29,7 @@ void AppendInteger(TPduOutput &out, uint64_t value, int width, TLeafLength lengt
 
 } // namespace
 
-void TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TIntegerElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
@@ -47,7 +47,7 @@ void TIntegerElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlRe
     AppendInteger(out, value, cls.Width, cls.Length);
 }
 
-void TIntegerElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+void TIntegerElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
                             TXmlWriter &writer) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
     if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width) Throw(cls.Name, ": Illegal data size");

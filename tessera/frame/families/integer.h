@@ -18,7 +18,7 @@ struct TIntegerClass : TElementClass {
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TIntegerElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Integer)
 };
 
 constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,

@@ -12,7 +12,7 @@ struct TNullClass : TElementClass {
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TNullElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Null)
 };
 
 constexpr TNullClass::TNullClass(std::string_view name, TXmlKeyword keyword)

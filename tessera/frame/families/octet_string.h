@@ -15,7 +15,7 @@ struct TOctetStringClass : TElementClass {
 
 // The family's operations; its elements are converted as they are read and need no node.
 struct TOctetStringElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(OctetString)
 };
 
 constexpr TOctetStringClass::TOctetStringClass(std::string_view name, TXmlKeyword keyword, int fixedSize)

@@ -67,4 +67,7 @@ constexpr TChoiceClass T_ActionResponse{
      {3, xmlActionResponseWithList, &T_ActionResponseWithList},
      {4, xmlActionResponseForNextPBlock, &T_ActionResponseForNextPBlock}}};
 
+static_assert(T_ActionRequest.NamesAreTheClassesOwn());
+static_assert(T_ActionResponse.NamesAreTheClassesOwn());
+
 } // namespace tessera

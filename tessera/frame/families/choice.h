@@ -35,6 +35,15 @@ struct TChoiceClass : TElementClass {
         return i == kNone ? nullptr : &Alternatives[i];
     }
 
+    // True when every alternative whose class has a keyword of its own is named by that keyword, so
+    // that the start tag that chooses an alternative is the one its class expects. A compile-time
+    // check where the alternatives' classes are defined: static_assert(T_X.NamesAreTheClassesOwn()).
+    constexpr bool NamesAreTheClassesOwn() const {
+        for (const TAlternative &a : Alternatives)
+            if (a.Class->Keyword != FromHolder && a.Class->Keyword != a.Keyword) return false;
+        return true;
+    }
+
     TTable<TAlternative, 96> Alternatives;
     TChoiceForm Form;
     uint8_t TagIndex[256];

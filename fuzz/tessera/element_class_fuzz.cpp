@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!body.empty() && body[0] == 'X') {
         const TResult pdu = ToPdu(*use, body.substr(1));
         if (!pdu.Ok) return 0;
-        const TResult xml = ToXml(*use, pdu.Output);
+        const TResult xml = ToXml(*use, std::string(tessera_test::ReadOnItsOwn(*use, pdu.Output)));
         if (!xml.Ok) Fail(*use->Class, "PduToXml refused the bytes of XmlToPdu", body);
         const TResult again = ToPdu(*use, xml.Output);
         if (!again.Ok || again.Output != pdu.Output) Fail(*use->Class, "PDU -> XML -> PDU changed the bytes", xml.Output);
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!xml.Ok) return 0;
         const TResult pdu = ToPdu(*use, xml.Output);
         if (!pdu.Ok) Fail(*use->Class, "XmlToPdu refused the text of PduToXml", xml.Output);
-        const TResult again = ToXml(*use, pdu.Output);
+        const TResult again = ToXml(*use, std::string(tessera_test::ReadOnItsOwn(*use, pdu.Output)));
         if (!again.Ok || again.Output != xml.Output) Fail(*use->Class, "XML -> PDU -> XML changed the text", xml.Output);
     }
     return 0;

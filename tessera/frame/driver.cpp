@@ -124,7 +124,8 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
         TContext context(memoryLimit);
         TStringWrapper reader(context, pdu, pduLength);
         TXmlWriter writer;
-        // About ten characters of XML per byte; the room grows when a PDU needs more.
+        // About ten characters of XML per byte; the room grows when a PDU needs more (each line checks
+        // for its own room and the slack behind it, TXmlWriter::kSlack).
         constexpr int32_t kEstimated = 1 << 20;
         const int32_t estimated = pduLength < kEstimated ? pduLength : kEstimated;
         ReserveOutput(writer.Output, static_cast<size_t>(estimated) * 10 + 256, memoryLimit);

@@ -13,8 +13,9 @@ inline char *Put(char *p, std::string_view s) {
 }
 
 // Every keyword as "<Name" in a slot of its own, padded with spaces: a line copies the whole slot at
-// once (a fixed-size copy the compiler inlines) and moves on by the name's true length.
-constexpr size_t kSlot = 48;
+// once (a fixed-size copy the compiler inlines) and moves on by the name's true length. The copy
+// runs past the line's end by up to the writer's slack.
+constexpr size_t kSlot = TXmlWriter::kSlack;
 struct TNameSlots {
     std::array<std::array<char, kSlot>, kKeywordCount> Text{};
 };
@@ -38,6 +39,7 @@ constexpr size_t kDiscardRoom = 1024;
 
 // Spaces for the indentation of the usual levels, copied whole.
 constexpr size_t kSpaces = 32;
+static_assert(kSpaces <= TXmlWriter::kSlack, "an indentation block stays within the slack");
 constexpr std::array<char, kSpaces> kIndent = [] {
     std::array<char, kSpaces> t{};
     for (auto &c : t)
@@ -55,10 +57,9 @@ inline char *PutOpen(char *p, TXmlKeyword k) {
 
 inline char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
-    // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
-    // the line's end (overwritten by the next line or cut off); the spaces are copied a block at a
-    // time, which the same room covers.
-    size_t room = indent + n + 2 + kSlot;
+    // The room of the line: the indentation, the line, its carriage return and line feed, and the
+    // slack behind them that the whole-slot and whole-block copies write on.
+    size_t room = indent + n + 2 + kSlack;
     if (room > Output.Room()) {
         Wanted = room;
         return nullptr;

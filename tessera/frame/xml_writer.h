@@ -51,11 +51,18 @@ public:
     // failure is then the writer's, not the reading's.
     bool OutOfMemory() const noexcept { return Output.Exhausted() || FailureLost; }
 
+    // The slack of every line: a line's writer may write up to this many bytes past the line's end
+    // (its carriage return and line feed), which the next line overwrites or the end cuts off. The
+    // names are copied from 48-byte slots and the indentation in blocks of 32 spaces, whole, so that
+    // the copies have a fixed size the compiler inlines. BeginLine reserves the slack with each
+    // line; a new line writer that copies in fixed-size blocks keeps them within it.
+    static constexpr size_t kSlack = 48;
+
 private:
     // Appends the indentation and returns where the next n characters go; the line's carriage
-    // return and line feed follow them. Past them lies room that a line may scribble on. Null when
-    // the output has no room for all that (the room it needs is then in Wanted): the line's writer
-    // hands over to GrowThen, which makes the room and writes the line again.
+    // return and line feed follow them, and kSlack bytes of room behind those. Null when the output
+    // has no room for all that (the room it needs is then in Wanted): the line's writer hands over
+    // to GrowThen, which makes the room and writes the line again.
     char *BeginLine(size_t n);
     char *WriteAttrTagHead(TXmlKeyword k, TXmlKeyword attribute, size_t valueLength, bool closed);
     static void WriteAttrTagTail(char *p, bool closed);

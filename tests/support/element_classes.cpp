@@ -55,6 +55,15 @@ std::span<const TClassUse> ElementClasses() {
     return all;
 }
 
+std::string_view ReadOnItsOwn(const TClassUse &use, std::string_view pdu) {
+    if (use.Class->Family != TFamily::Choice ||
+        static_cast<const TChoiceClass *>(use.Class)->Form != TChoiceForm::LengthPrefixed || pdu.empty())
+        return pdu;
+    const auto first = static_cast<uint8_t>(pdu[0]);
+    const size_t length = first == 0x81 ? 2 : first == 0x82 ? 3 : 1;
+    return pdu.substr(length < pdu.size() ? length : pdu.size());
+}
+
 const TClassUse *ElementClassNamed(std::string_view name) {
     for (const TClassUse &u : ElementClasses())
         if (u.Class->Name == name) return &u;

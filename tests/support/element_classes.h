@@ -18,7 +18,12 @@ struct TClassUse {
 // items of the holding families, the APDU choice first. The same on every call.
 std::span<const TClassUse> ElementClasses();
 
-// The class of that name, or null.
+// What the class's PduToXml reads of the bytes its XmlToPdu appended: all of them, but for the APDU
+// choice of user information, whose length in front its holder reads.
+std::string_view ReadOnItsOwn(const TClassUse &use, std::string_view pdu);
+
+// The class of that name, or null (the first of two of one name: the APDU choice before its form
+// in user information).
 const TClassUse *ElementClassNamed(std::string_view name);
 
 } // namespace tessera_test

@@ -6,23 +6,21 @@
 
 namespace tessera_test {
 
-Bytes Hex(const std::string &text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
+tessera::TBytes HexStrToByteStr(std::string_view text, tessera::TArena &arena) {
+    const size_t most = text.size() / 2;
+    auto *bytes = arena.AllocateArray<uint8_t>(most == 0 ? 1 : most);
+    return tessera::TBytes(bytes, tessera::HexDecode(text, bytes, most));
 }
 
-std::string HexOf(const Bytes &bytes) {
+std::string ByteStrToHexStr(tessera::TBytes bytes) {
+    std::string s(2 * bytes.size(), '\0');
+    tessera::ByteStrToHex(bytes.data(), bytes.size(), s.data());
+    return s;
+}
+
+std::string IntToStr(int64_t value) {
     std::string s;
-    char b[4];
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", bytes[i]);
-        s += b;
-    }
+    tessera::AppendDecimal(s, value);
     return s;
 }
 

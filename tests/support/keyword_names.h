@@ -1,10 +1,12 @@
-// The 420 element and attribute names of the converter's XML, in keyword order (0 to 419).
+// The 420 element and attribute names of the converter's XML, in keyword order, written out on their
+// own (the keyword table's independent copy, which the tests of both the library and its C interface
+// compare with).
 #pragma once
 
 #include <array>
 #include <string_view>
 
-namespace tex {
+namespace test_support {
 
 inline constexpr std::array<std::string_view, 420> kKeywordNames = {
     "Null",
@@ -429,4 +431,4 @@ inline constexpr std::array<std::string_view, 420> kKeywordNames = {
     "Last",
 };
 
-} // namespace tex
+} // namespace test_support

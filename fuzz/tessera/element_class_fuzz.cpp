@@ -28,7 +28,8 @@ struct TResult {
 // The class's PduToXml over the bytes; a failure of the reading or of the writing is no result.
 TResult ToXml(const tessera_test::TClassUse &u, const std::string &pdu) {
     TContext context;
-    TStringWrapper reader(context, reinterpret_cast<const uint8_t *>(pdu.data()), static_cast<int32_t>(pdu.size()));
+    TStringWrapper reader(context, reinterpret_cast<const uint8_t *>(pdu.data()),
+                          static_cast<int32_t>(pdu.size()));
     TXmlWriter writer;
     try {
         u.Class->PduToXml(u.Holder, reader, writer);
@@ -76,14 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const TResult xml = ToXml(*use, std::string(tessera_test::ReadOnItsOwn(*use, pdu.Output)));
         if (!xml.Ok) Fail(*use->Class, "PduToXml refused the bytes of XmlToPdu", body);
         const TResult again = ToPdu(*use, xml.Output);
-        if (!again.Ok || again.Output != pdu.Output) Fail(*use->Class, "PDU -> XML -> PDU changed the bytes", xml.Output);
+        if (!again.Ok || again.Output != pdu.Output)
+            Fail(*use->Class, "PDU -> XML -> PDU changed the bytes", xml.Output);
     } else {
         const TResult xml = ToXml(*use, body.empty() ? body : body.substr(1));
         if (!xml.Ok) return 0;
         const TResult pdu = ToPdu(*use, xml.Output);
         if (!pdu.Ok) Fail(*use->Class, "XmlToPdu refused the text of PduToXml", xml.Output);
         const TResult again = ToXml(*use, std::string(tessera_test::ReadOnItsOwn(*use, pdu.Output)));
-        if (!again.Ok || again.Output != xml.Output) Fail(*use->Class, "XML -> PDU -> XML changed the text", xml.Output);
+        if (!again.Ok || again.Output != xml.Output)
+            Fail(*use->Class, "XML -> PDU -> XML changed the text", xml.Output);
     }
     return 0;
 }

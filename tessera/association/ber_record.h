@@ -57,8 +57,7 @@ struct TBERRecordElement {
 
 constexpr TBERRecordClass::TBERRecordClass(std::string_view name, TXmlKeyword keyword, uint8_t tag,
                                            std::initializer_list<TBERField> fields, TBERForm form)
-    : TElementClass{FamilyClass<TBERRecordElement>(name, keyword)},
-      Tag(tag), Form(form), Fields(fields) {
+    : TElementClass{FamilyClass<TBERRecordElement>(name, keyword)}, Tag(tag), Form(form), Fields(fields) {
     for (const TBERField &f : Fields) {
         if (f.Class == nullptr) throw "a field names its class";
         if (form == TBERForm::Choice && !f.Optional) throw "the alternatives of a choice are optional fields";

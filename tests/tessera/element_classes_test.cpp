@@ -6,8 +6,8 @@
 #include <string>
 
 #include "convert.h"
-#include "tests/support/element_classes.h"
 #include "tessera/frame/element.h"
+#include "tests/support/element_classes.h"
 
 namespace {
 
@@ -45,17 +45,17 @@ TEST(ElementClasses, ChoicesNameTheirAlternativesByTheClassesOwnKeywords) {
 // ReadOnItsOwn over bytes in hexadecimal.
 std::string ReadOnItsOwn(const tessera_test::TClassUse &u, const std::string &hex) {
     const auto bytes = tessera_test::Hex(hex);
-    const auto read = tessera_test::ReadOnItsOwn(u, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    const auto read = tessera_test::ReadOnItsOwn(
+        u, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     return tessera_test::HexOf(tessera_test::Bytes(read.begin(), read.end()));
 }
 
 // Each class read from a few byte patterns: whatever it accepts and writes, it reads back from that
 // XML into bytes that give the same XML again.
 TEST(ElementClasses, ReadBackWhatTheyWrite) {
-    const char *patterns[] = {"00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-                              "01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01",
-                              "02 02 01 11 05 09 02 01 02 00 00 00 00 00 00 00",
-                              "FF 01 01 11 05 00 00 00 00 00 00 00 00 00 00 00"};
+    const char *patterns[] = {
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01",
+        "02 02 01 11 05 09 02 01 02 00 00 00 00 00 00 00", "FF 01 01 11 05 00 00 00 00 00 00 00 00 00 00 00"};
     int written = 0;
     for (const auto &u : ElementClasses()) {
         for (const char *pattern : patterns) {

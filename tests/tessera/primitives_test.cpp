@@ -11,11 +11,11 @@
 #include "tessera/frame/string_wrapper.h"
 
 using namespace tessera;
+using tessera_test::ByteStrToHexStr;
 using tessera_test::FailureOf;
 using tessera_test::Hex;
 using tessera_test::HexOf;
 using tessera_test::HexStrToByteStr;
-using tessera_test::ByteStrToHexStr;
 using tessera_test::IntToStr;
 
 namespace {
@@ -216,7 +216,8 @@ TEST(Hex, EveryByteAtEveryPlaceToText) {
                 std::snprintf(pair, sizeof pair, "%02X", all[i]);
                 expected += pair;
             }
-            ASSERT_EQ(ByteStrToHexStr(TBytes(all.data() + start, length)), expected) << start << "+" << length;
+            ASSERT_EQ(ByteStrToHexStr(TBytes(all.data() + start, length)), expected)
+                << start << "+" << length;
         }
 }
 
@@ -255,7 +256,8 @@ TEST(Hex, IntegerWidthsDecodeWhole) {
                     EXPECT_EQ(HexDecode(text, out, sizeof out), width - 1) << width << " " << at;
                     continue;
                 }
-                EXPECT_EQ(FailureOf([&] { HexDecode(text, out, sizeof out); }), "HexStrToByteStr: Illegal character")
+                EXPECT_EQ(FailureOf([&] { HexDecode(text, out, sizeof out); }),
+                          "HexStrToByteStr: Illegal character")
                     << width << " " << at << " " << int(bad);
             }
     }

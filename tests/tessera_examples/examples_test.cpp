@@ -44,7 +44,8 @@ TEST_P(TwoWay, ReadsTheTextInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, TwoWay, testing::ValuesIn(TwoWayCases()), CaseName<TwoWayCase>);
-INSTANTIATE_TEST_SUITE_P(Behaviours, TwoWay, testing::ValuesIn(BehaviourCases().twoWay), CaseName<TwoWayCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, TwoWay, testing::ValuesIn(BehaviourCases().twoWay),
+                         CaseName<TwoWayCase>);
 
 class PduRead : public testing::TestWithParam<PduReadCase> {};
 
@@ -53,7 +54,8 @@ TEST_P(PduRead, ReadsTheLongerFormsAndWritesTheCanonicalOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PduRead, testing::ValuesIn(PduReadCases()), CaseName<PduReadCase>);
-INSTANTIATE_TEST_SUITE_P(Behaviours, PduRead, testing::ValuesIn(BehaviourCases().pduRead), CaseName<PduReadCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, PduRead, testing::ValuesIn(BehaviourCases().pduRead),
+                         CaseName<PduReadCase>);
 
 class XmlRead : public testing::TestWithParam<XmlReadCase> {};
 
@@ -64,7 +66,8 @@ TEST_P(XmlRead, AcceptsTheLooserTextForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, XmlRead, testing::ValuesIn(XmlReadCases()), CaseName<XmlReadCase>);
-INSTANTIATE_TEST_SUITE_P(Behaviours, XmlRead, testing::ValuesIn(BehaviourCases().xmlRead), CaseName<XmlReadCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, XmlRead, testing::ValuesIn(BehaviourCases().xmlRead),
+                         CaseName<XmlReadCase>);
 
 class RoundTripProperty : public testing::TestWithParam<RoundTrip> {};
 

@@ -68,7 +68,9 @@ std::string OneLine(std::string_view written) {
         size_t end = written.find("\r\n", at);
         if (end == std::string_view::npos) end = written.size();
         std::string_view line = written.substr(at, end - at);
-        out += line.substr(line.find_first_not_of(' ') == std::string_view::npos ? line.size() : line.find_first_not_of(' '));
+        out +=
+            line.substr(line.find_first_not_of(' ') == std::string_view::npos ? line.size()
+                                                                              : line.find_first_not_of(' '));
         at = end + 2;
     }
     return out;

@@ -8,9 +8,9 @@
 
 namespace tex {
 
-std::string Leaf(std::string_view name, std::string_view value);                       // <Name Value="value" />
-std::string Empty(std::string_view name);                                              // <Name />
-std::string Node(std::string_view name, std::string_view inner);                       // <Name>inner</Name>
+std::string Leaf(std::string_view name, std::string_view value); // <Name Value="value" />
+std::string Empty(std::string_view name);                        // <Name />
+std::string Node(std::string_view name, std::string_view inner); // <Name>inner</Name>
 std::string List(std::string_view name, std::string_view qty, std::string_view inner); // <Name Qty="qty">...
 std::string Times(std::string_view unit, size_t count);
 // Bytes as hexadecimal pairs without the spaces.

@@ -8,8 +8,8 @@ namespace tex {
 namespace {
 
 TEST(OneLine, LayoutWritesOneTagPerLineIndentedByTwoSpaces) {
-    const std::string oneLine =
-        Node("GetRequest", Node("GetRequestNormal", Leaf("InvokeIdAndPriority", "C1") + AttributeDescriptor()));
+    const std::string oneLine = Node(
+        "GetRequest", Node("GetRequestNormal", Leaf("InvokeIdAndPriority", "C1") + AttributeDescriptor()));
     const std::string lines = "<GetRequest>\r\n"
                               "  <GetRequestNormal>\r\n"
                               "    <InvokeIdAndPriority Value=\"C1\" />\r\n"

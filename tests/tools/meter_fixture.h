@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sextant.h"
-#include "tools/meter/memory_link.h"
 #include "tests/support/hex.h"
+#include "tools/meter/memory_link.h"
 
 namespace toolstest {
 

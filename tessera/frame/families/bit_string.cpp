@@ -82,7 +82,7 @@ void TBitStringElement::XmlToPdu(const TElementClass &c, TXmlKeyword, TXmlReader
 }
 
 void TBitStringElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                              TXmlWriter &writer) {
+                                 TXmlWriter &writer) {
     const auto &cls = static_cast<const TBitStringClass &>(c);
     std::string_view bits;
     if (cls.Length == TLeafLength::Ber) {

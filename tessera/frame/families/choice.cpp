@@ -13,7 +13,8 @@ void TChoiceElement::ChooseXmlToPdu(const TChoiceClass &cls, TXmlReader &reader,
     chosen->Class->XmlToPdu(chosen->Keyword, reader, out);
 }
 
-void TChoiceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TChoiceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                              TPduOutput &out) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
@@ -48,7 +49,7 @@ namespace {
 } // namespace
 
 void TChoiceElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                           TXmlWriter &writer) {
+                              TXmlWriter &writer) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     uint8_t tag = reader.GetByte();

@@ -15,7 +15,7 @@ void AppendEnumeration(TPduOutput &out, uint8_t value, TLeafLength length) {
 } // namespace
 
 void TEnumerationElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                  TPduOutput &out) {
+                                   TPduOutput &out) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
@@ -31,7 +31,7 @@ void TEnumerationElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, T
 }
 
 void TEnumerationElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                                TXmlWriter &writer) {
+                                   TXmlWriter &writer) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     if (cls.Length == TLeafLength::Ber) reader.ExpectByte(1);
     uint8_t value = reader.GetByte();

@@ -21,21 +21,24 @@ void AppendInteger(TPduOutput &out, const uint8_t (&bytes)[8], int width, TLeafL
 
 } // namespace
 
-void TIntegerElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TIntegerElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                               TPduOutput &out) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
     std::string_view text = reader.GetAttribute(xmlValue);
     uint8_t bytes[8] = {};
-    if (HexDecode(text, bytes, sizeof bytes) != static_cast<size_t>(cls.Width)) Throw(cls.Name, ": Illegal data size");
+    if (HexDecode(text, bytes, sizeof bytes) != static_cast<size_t>(cls.Width))
+        Throw(cls.Name, ": Illegal data size");
     reader.Next();
     AppendInteger(out, bytes, cls.Width, cls.Length);
 }
 
 void TIntegerElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                            TXmlWriter &writer) {
+                               TXmlWriter &writer) {
     const auto &cls = static_cast<const TIntegerClass &>(c);
-    if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width) Throw(cls.Name, ": Illegal data size");
+    if (cls.Length == TLeafLength::Ber && reader.GetByte() != cls.Width)
+        Throw(cls.Name, ": Illegal data size");
     writer.WriteHexValueTag(keyword, reader.GetBytes(cls.Width));
 }
 

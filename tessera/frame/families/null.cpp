@@ -10,7 +10,8 @@ void TNullElement::XmlToPdu(const TElementClass &cls, TXmlKeyword holder, TXmlRe
     reader.Next();
 }
 
-void TNullElement::PduToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &, TXmlWriter &writer) {
+void TNullElement::PduToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &,
+                            TXmlWriter &writer) {
     writer.WriteEmptyTag(keyword);
 }
 

@@ -6,7 +6,7 @@
 namespace tessera {
 
 void TOctetStringElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                  TPduOutput &out) {
+                                   TPduOutput &out) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     reader.ExpectStartTag(cls.KeywordUnder(holder));
     std::string_view text = reader.GetAttribute(xmlValue);
@@ -24,7 +24,7 @@ void TOctetStringElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, T
 }
 
 void TOctetStringElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                                TXmlWriter &writer) {
+                                   TXmlWriter &writer) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     int32_t n = cls.FixedSize == TOctetStringClass::kVariable ? DecodeVarLength(reader) : cls.FixedSize;
     writer.WriteHexValueTag(keyword, reader.GetBytes(n));

@@ -13,7 +13,8 @@ constexpr uint8_t kPresent = 0x01;
 
 } // namespace
 
-void TSequenceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TSequenceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
@@ -29,7 +30,7 @@ void TSequenceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXml
 }
 
 void TSequenceElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                             TXmlWriter &writer) {
+                                TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
     writer.WriteStartTag(keyword);

@@ -17,7 +17,7 @@ const TChoiceClass *BareChoiceItems(const TSequenceOfClass &cls) {
 } // namespace
 
 void TSequenceOfElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                 TPduOutput &out) {
+                                  TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
@@ -44,7 +44,7 @@ void TSequenceOfElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TX
 }
 
 void TSequenceOfElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                               TXmlWriter &writer) {
+                                  TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     int32_t n = DecodeVarLength(reader);

@@ -18,7 +18,7 @@ struct TBitStringClass : TElementClass {
     TLeafLength Length;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TBitStringElement {
     TESSERA_FAMILY_OPERATIONS(BitString)
 };

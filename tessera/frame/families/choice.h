@@ -50,7 +50,7 @@ struct TChoiceClass : TElementClass {
     uint8_t KeywordIndex[kKeywordCount];
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TChoiceElement {
     TESSERA_FAMILY_OPERATIONS(Choice)
     // Chooses by the current start tag and appends the tag byte and the alternative (the choice's own

@@ -20,7 +20,7 @@ struct TSequenceClass : TElementClass {
     TTable<TField, 16> Fields;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TSequenceElement {
     TESSERA_FAMILY_OPERATIONS(Sequence)
 };

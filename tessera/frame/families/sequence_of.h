@@ -22,7 +22,7 @@ struct TSequenceOfClass : TElementClass {
     TItemNames Written;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TSequenceOfElement {
     TESSERA_FAMILY_OPERATIONS(SequenceOf)
 };

@@ -1,19 +1,32 @@
 #include "one_line.h"
 
+#include <initializer_list>
+
 namespace tex {
 
+namespace {
+
+// The pieces appended one after the other (no chain of temporaries).
+std::string Join(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces)
+        out.append(p);
+    return out;
+}
+
+} // namespace
+
 std::string Leaf(std::string_view name, std::string_view value) {
-    return "<" + std::string(name) + " Value=\"" + std::string(value) + "\" />";
+    return Join({"<", name, " Value=\"", value, "\" />"});
 }
 std::string Empty(std::string_view name) {
-    return "<" + std::string(name) + " />";
+    return Join({"<", name, " />"});
 }
 std::string Node(std::string_view name, std::string_view inner) {
-    return "<" + std::string(name) + ">" + std::string(inner) + "</" + std::string(name) + ">";
+    return Join({"<", name, ">", inner, "</", name, ">"});
 }
 std::string List(std::string_view name, std::string_view qty, std::string_view inner) {
-    return "<" + std::string(name) + " Qty=\"" + std::string(qty) + "\">" + std::string(inner) + "</" +
-           std::string(name) + ">";
+    return Join({"<", name, " Qty=\"", qty, "\">", inner, "</", name, ">"});
 }
 std::string Times(std::string_view unit, size_t count) {
     std::string out;

@@ -284,6 +284,19 @@ void AssociationBehaviours(CaseGroup &g) {
     g.twoWay.push_back(
         {"rlre_user_defined_with_user_information", Bytes("63 15 80 01 1E BE 10 04 0E " + kIrsp),
          Layout(Node("ReleaseResponse", Leaf("Reason", "UserDefined") + Node("UserInformation", kIrspXml)))});
+    // A record reads all its fields before it writes any, in table order: a reading failure anywhere
+    // in it comes first; of the failures of writing, the first in table order; a field given twice
+    // is written, and fails, as given the second time.
+    g.pduRead.push_back({"rlrq_reason_twice_written_as_the_later", Bytes("62 06 80 01 05 80 01 00"),
+                         Layout(Node("ReleaseRequest", Leaf("Reason", "Normal"))), Bytes("62 03 80 01 00")});
+    g.errors.push_back(P("rlrq_reason_twice_the_later_unnamed", "62 06 80 01 00 80 01 05",
+                         "T_ReleaseRequestReason: case range"));
+    g.errors.push_back(
+        P("rlrq_reading_failure_after_an_unnamed_reason", "62 05 80 01 05 81| 00", "Unexpected tag1 129"));
+    g.errors.push_back(P("rlrq_writing_failures_in_table_order", "62 0C BE 07 04 05 63 03 80 01 05 80 01 02",
+                         "T_ReleaseRequestReason: case range"));
+    g.errors.push_back(P("rlrq_reading_failure_after_writing_failures",
+                         "62 0D BE 07 04 05 63 03 80 01 05 80 01 02 FF|", "Unexpected tag1 255"));
     g.errors.push_back(P("rlrq_unnamed_reason", "62 03 80 01 05", "T_ReleaseRequestReason: case range"));
     g.errors.push_back(P("rlre_unnamed_reason", "63 03 80 01 02", "T_ReleaseResponseReason: case range"));
     g.errors.push_back(P("rlrq_reason_length_2", "62 04 80 02| 00 00", "Expected 01 found 02 at index 4"));

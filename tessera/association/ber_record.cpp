@@ -145,8 +145,8 @@ void TBERRecordElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TS
     TFieldStarts starts;
     for (int32_t &start : starts)
         start = kAbsent;
-    // A record checked for a holder's check writes nothing more: its fields were checked into the
-    // holder's discarding writer.
+    // Inside a holder's check (a discarding writer) the record only reads its fields and checks them
+    // into that same writer: what it would write next is discarded anyway.
     if (writer.Discards()) return ReadFields(cls, starts, reader, writer);
     {
         TXmlWriter check(TXmlWriter::kDiscard);

@@ -92,7 +92,7 @@ TEST(XmlReader, FirstTokenForms) {
         EXPECT_EQ(r.R.Kind(), c.Kind) << c.Text;
         EXPECT_EQ(r.R.Pos(), c.Pos) << c.Text;
         if (c.Kind == tkStartTag || c.Kind == tkStopTag) {
-            EXPECT_EQ(r.R.TagName(), c.Name) << c.Text;
+            EXPECT_EQ(r.TagName(), c.Name) << c.Text;
         }
         if (c.Kind == tkStartTag && c.Value != nullptr) {
             EXPECT_EQ(r.R.GetAttribute(xmlValue), c.Value) << c.Text;
@@ -173,7 +173,7 @@ TEST(XmlReader, NameEndsAtEveryOtherByteInEveryPlace) {
             std::string text = "<" + name + static_cast<char>(c) + std::string(40, isName(c) ? 'b' : '-') + ">";
             Reader r(text.c_str());
             std::string expected = isName(c) ? text.substr(1, text.size() - 2) : name;
-            ASSERT_EQ(std::string(r.R.TagName()), expected) << "byte " << c << " at " << at;
+            ASSERT_EQ(std::string(r.TagName()), expected) << "byte " << c << " at " << at;
         }
     }
 }

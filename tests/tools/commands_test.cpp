@@ -46,7 +46,7 @@ TEST(CipherCommandTest, FramesOfTheSuiteZeroVectors) {
         std::vector<std::string> args = {
             "cipher",   "--sc", v.at("SC"), "--systitle", v.at("SystemTitle"), "--ek",
             v.at("EK"), "--ak", v.at("AK"), "--ic",       "0x" + v.at("IC")};
-        if (!v.at("APDU").empty()) args.push_back(v.at("APDU"));
+        args.push_back(v.at("APDU")); // an empty APDU is given as the argument ""
         const RunResult ciphered = Dlms(args);
         ASSERT_EQ(ciphered.Status, 0) << ciphered.Err;
         EXPECT_EQ(ciphered.Out, v.at("Frame") + "\n");
@@ -89,7 +89,7 @@ TEST(CipherCommandTest, WrappedForms) {
     std::string forged = bare;
     forged[20] = forged[20] == '0' ? '1' : '0';
     const RunResult failed = Dlms({"decipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], forged});
-    EXPECT_EQ(failed.Status, 1);
+    EXPECT_EQ(failed.Status, 5); // a security failure
     EXPECT_NE(failed.Err.find("Deciphering FAILED"), std::string::npos) << failed.Err;
     // A tag without a glo form.
     const RunResult noForm = Dlms({"cipher", keys[0], keys[1], keys[2], keys[3], keys[4], keys[5], keys[6],
@@ -109,13 +109,14 @@ TEST(CipherCommandTest, KeyTextsAreCheckedAndNeverShown) {
     const RunResult wrongLength = Dlms({"cipher", "--systitle", "4D4D4D0000BC614E", "--ek", shortKey, "--ak",
                                         "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF", "--ic", "1", "C0"});
     EXPECT_EQ(wrongLength.Status, 1);
-    EXPECT_NE(wrongLength.Err.find("Wrong assertion"), std::string::npos) << wrongLength.Err;
+    EXPECT_NE(wrongLength.Err.find("--ek: a key is 32 hexadecimal digits (16 bytes), not 30"), std::string::npos)
+        << wrongLength.Err;
     EXPECT_EQ(wrongLength.Err.find(shortKey), std::string::npos);
     // Keys may come from the environment instead of the command line.
     const RunResult fromEnvironment =
         RunProgram({"/usr/bin/env", "DLMS_EK=000102030405060708090A0B0C0D0E0F",
                     "DLMS_AK=D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF", DlmsPath(), "cipher", "--sc", "10",
-                    "--systitle", "4D4D4D0000BC614E", "--ic", "0x01234567"});
+                    "--systitle", "4D4D4D0000BC614E", "--ic", "0x01234567", ""});
     EXPECT_EQ(fromEnvironment.Out, "1001234567375816E2564A563D8934EE5A\n") << fromEnvironment.Err;
 }
 
@@ -160,7 +161,7 @@ TEST(ConvertCommandTest, FailuresShowTheTextAndWhere) {
     EXPECT_EQ(badPdu.Status, 1);
     EXPECT_NE(badPdu.Err.find("T_Data : illegal Tag 8"), std::string::npos) << badPdu.Err;
     EXPECT_EQ(Dlms({"pdu2xml", "FG"}).Status, 1);
-    EXPECT_EQ(Dlms({"nosuchcommand"}).Status, 2);
+    EXPECT_EQ(Dlms({"nosuchcommand"}).Status, 1);
     const RunResult unknownOption = Dlms({"pdu2xml", "--bogus"});
     EXPECT_EQ(unknownOption.Status, 1);
     EXPECT_NE(unknownOption.Err.find("unknown option --bogus"), std::string::npos);
@@ -177,7 +178,7 @@ TEST(ExplainCommandTest, AnnotatedDataConvertsBack) {
     const RunResult back = Dlms({"xml2pdu"}, explained.Out);
     EXPECT_EQ(back.Out, "FF" + row + "\n") << back.Err;
     const RunResult name = Dlms({"explain", "--data", "09060100630100FF"});
-    EXPECT_NE(name.Out.find("<!-- as a logical name 1.0.99.1.0.255 -->"), std::string::npos) << name.Out;
+    EXPECT_NE(name.Out.find("<!-- as a logical name 1-0:99.1.0*255 load profile 1 -->"), std::string::npos) << name.Out;
     const RunResult counter = Dlms({"explain", "D801060000002A"});
     EXPECT_EQ(counter.Status, 0) << counter.Err;
     EXPECT_NE(counter.Out.find("invocation-counter-error); the meter expects invocation counter 42"),

@@ -15,8 +15,9 @@ TEST(ExplainTest, AnnotationsOfElements) {
         const char *Element, *Value, *Expected;
     };
     const Case cases[] = {
-        {"InstanceId", "0000010000FF", "0.0.1.0.0.255"},
-        {"InstanceId", "0100630100FF", "1.0.99.1.0.255"},
+        {"InstanceId", "0000010000FF", "0-0:1.0.0*255 clock"},
+        {"InstanceId", "0100630100FF", "1-0:99.1.0*255 load profile 1"},
+        {"InstanceId", "0102030405FF", "1-2:3.4.5*255"},
         {"DateTime", "07EA0101040F1E2D00FF8880",
          "2026-01-01, Thursday 15:30:45.00, deviation -120 min, status 80 (daylight saving active)"},
         {"DateTime", "FFFFFFFFFFFFFFFFFF800000",
@@ -30,7 +31,7 @@ TEST(ExplainTest, AnnotationsOfElements) {
         {"Time", "173B3B63", "23:59:59.99"},
         {"OctetString", "07EA010104000F0000800000",
          "date-time 2026-01-01, Thursday 00:15:00.00, deviation not specified, status 00"},
-        {"OctetString", "0000010000FF", "as a logical name 0.0.1.0.0.255"},
+        {"OctetString", "0000010000FF", "as a logical name 0-0:1.0.0*255 clock"},
         {"OctetString", "4D4D4D", "text \"MMM\""},
         {"OctetString", "00FF", ""},
         {"VisibleString", "48656C6C6F", "text \"Hello\""},

@@ -57,7 +57,9 @@ protected:
             if (kind == "wrapper") argv.push_back("--wrapper");
         }
         argv.insert(argv.end(), object.begin(), object.end());
-        argv.insert(argv.end(), {"--counter-file", (dir_ / "counters").string(), "--timeout", "1000"});
+        argv.insert(argv.end(), {"--counter-file", (dir_ / "counters").string()});
+        if (std::find(args.begin(), args.end(), "--timeout") == args.end())
+            argv.insert(argv.end(), {"--timeout", "1000"});
         argv.insert(argv.end(), args.begin(), args.end());
         return RunProgram(argv, "", 60);
     }
@@ -92,7 +94,7 @@ TEST_F(ToolIntegrationTest, SilentOrBabblingMeterGivesAClearErrorQuickly) {
             const auto meter = Meter(Channel(kind, {"--misbehave", c.Misbehaviour}));
             const RunResult run = Read(kind, *meter, c.Options);
             EXPECT_FALSE(run.TimedOut) << kind << " " << c.Misbehaviour;
-            EXPECT_EQ(run.Status, 1) << kind << " " << c.Misbehaviour;
+            EXPECT_EQ(run.Status, 2) << kind << " " << c.Misbehaviour;
             EXPECT_NE(run.Err.find(c.Message), std::string::npos)
                 << kind << " " << c.Misbehaviour << ": " << run.Err;
             EXPECT_EQ(run.Out, "");
@@ -102,7 +104,7 @@ TEST_F(ToolIntegrationTest, SilentOrBabblingMeterGivesAClearErrorQuickly) {
 TEST_F(ToolIntegrationTest, MeterAtAnotherAddressDoesNotAnswer) {
     const auto meter = Meter({"--tcp", "0", "--server", "1/17"});
     const RunResult run = Read("tcp", *meter, {"--server", "1/18", "--timeout", "300", "--retries", "0"});
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("No response to SNRM"), std::string::npos) << run.Err;
 }
 
@@ -118,7 +120,7 @@ TEST_F(ToolIntegrationTest, MeterThatHangsUp) {
     peer.join();
     ::close(listener);
     EXPECT_FALSE(run.TimedOut);
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("the peer closed the connection"), std::string::npos) << run.Err;
 }
 
@@ -146,18 +148,18 @@ TEST_F(ToolIntegrationTest, TricklingWrapperPeerIsHeldToMaxTime) {
                     "--obis", "0.0.1.0.0.255", "--class", "8", "--max-time", "1"});
     peer.join();
     ::close(listener);
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("time limit of 1000 ms ran out"), std::string::npos) << run.Err;
 }
 
 TEST_F(ToolIntegrationTest, NoMeterAtAll) {
     const RunResult pty = RunProgram({DlmsPath(), "read", "--device", (dir_ / "no-such-tty").string(),
                                       "--obis", "0.0.1.0.0.255", "--class", "8"});
-    EXPECT_EQ(pty.Status, 1);
+    EXPECT_EQ(pty.Status, 2);
     EXPECT_NE(pty.Err.find("cannot open"), std::string::npos) << pty.Err;
     const RunResult tcp =
         RunProgram({DlmsPath(), "read", "--tcp", "127.0.0.1:1", "--obis", "0.0.1.0.0.255", "--class", "8"});
-    EXPECT_EQ(tcp.Status, 1);
+    EXPECT_EQ(tcp.Status, 2);
     EXPECT_NE(tcp.Err.find("cannot connect"), std::string::npos) << tcp.Err;
 }
 
@@ -211,8 +213,9 @@ TEST_F(ToolIntegrationTest, CountersAreNeverSentTwice) {
     // Without the file the counters would start again, and the meter refuses them.
     fs::remove(dir_ / "counters");
     const RunResult replay = Read("pty", *meter, client);
-    EXPECT_EQ(replay.Status, 1);
+    EXPECT_EQ(replay.Status, 3);
     EXPECT_NE(replay.Err.find("refused the association"), std::string::npos) << replay.Err;
+    EXPECT_NE(replay.Err.find("raise the lowest counter sent with --ic-floor N"), std::string::npos) << replay.Err;
 }
 
 // A damaged counter file stops the run before anything is sent and stays as it was: restarting at 0
@@ -230,7 +233,7 @@ TEST_F(ToolIntegrationTest, DamagedCounterFileStopsTheRunBeforeAFrameLeaves) {
     const std::string damaged = text.substr(0, text.rfind(' ') + 1) + "x" + text.substr(text.rfind(' ') + 1) + "\n";
     std::ofstream(dir_ / "counters", std::ios::trunc) << damaged;
     const RunResult run = Read("pty", *meter, client);
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 5);
     EXPECT_NE(run.Err.find("damaged at line 1"), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find("-> "), std::string::npos) << "a frame left: " << run.Err;
     std::ifstream after(dir_ / "counters");
@@ -241,7 +244,7 @@ TEST_F(ToolIntegrationTest, DamagedCounterFileStopsTheRunBeforeAFrameLeaves) {
                                           "--ciphered", "--systitle", "4D4D4D0000BC614E", kMeterKeys[0], kMeterKeys[1],
                                           kMeterKeys[2], kMeterKeys[3]},
                                          "", 60);
-    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Status, 5);
     EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
@@ -249,7 +252,7 @@ TEST_F(ToolIntegrationTest, RefusedAssociationSaysWhy) {
     REQUIRE_CONVERTER_SERVICES();
     const auto meter = Meter({"--tcp", "0", "--auth", "low", "--password", "12345678"});
     const RunResult wrong = Read("tcp", *meter, {"--auth", "low", "--password", "secret99", "--trace"});
-    EXPECT_EQ(wrong.Status, 1);
+    EXPECT_EQ(wrong.Status, 3);
     EXPECT_NE(wrong.Err.find("the meter refused the association: result 01 (rejected-permanent)"),
               std::string::npos)
         << wrong.Err;
@@ -281,7 +284,7 @@ TEST_F(ToolIntegrationTest, SilentWrapperMeter) {
     const auto meter = Meter({"--tcp", "0", "--wrapper", "--misbehave", "silent"});
     const RunResult run = Read("wrapper", *meter, {"--timeout", "300"});
     EXPECT_FALSE(run.TimedOut);
-    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find("no answer within 300 ms"), std::string::npos) << run.Err;
 }
 

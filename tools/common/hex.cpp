@@ -32,14 +32,22 @@ std::string ToHex(const uint8_t *data, size_t size) {
 }
 
 std::optional<Bytes> ParseHex(std::string_view text) {
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     Bytes bytes;
     int high = -1;
-    for (char c : text) {
+    bool groupStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (IsSeparator(c)) {
             if (high >= 0) return std::nullopt; // a separator between the two digits of a byte
+            groupStart = true;
             continue;
         }
+        if (groupStart && c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+            ++i; // "0x" in front of a group of digits
+            groupStart = false;
+            continue;
+        }
+        groupStart = false;
         const int value = DigitValue(c);
         if (value < 0) return std::nullopt;
         if (high < 0) {
@@ -57,6 +65,23 @@ Bytes ParseHexOrThrow(std::string_view text, std::string_view what) {
     auto bytes = ParseHex(text);
     if (!bytes) throw ToolError(std::string(what) + ": not hexadecimal text (two digits per byte)");
     return *bytes;
+}
+
+std::string ParseKey(std::string_view text, std::string_view what) {
+    const std::string rule = std::string(what) + ": a key is 32 hexadecimal digits (16 bytes)";
+    if (const auto bytes = ParseHex(text)) {
+        if (bytes->size() != 16) throw ToolError(rule + ", not " + std::to_string(bytes->size() * 2));
+        return ToHex(*bytes);
+    }
+    size_t digits = 0;
+    bool other = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) ++i;
+        else if (DigitValue(text[i]) >= 0) ++digits;
+        else if (!IsSeparator(text[i])) other = true;
+    }
+    if (other) throw ToolError(rule + "; this one holds other characters (typed as text?)");
+    throw ToolError(rule + ", not " + std::to_string(digits));
 }
 
 bool LooksLikeAsciiKey(std::string_view text) {

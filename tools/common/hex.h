@@ -18,11 +18,16 @@ inline std::string ToHex(const Bytes &bytes) {
 }
 
 // Reads hexadecimal text: digits in either case; blanks, colons and line ends between bytes are
-// skipped; a leading "0x" is allowed. Nothing (nullopt) for any other character or an odd digit count.
+// skipped; "0x" is allowed in front of each group of digits ("0x0102", "0x01 0x02"). Nothing (nullopt)
+// for any other character or an odd digit count.
 std::optional<Bytes> ParseHex(std::string_view text);
 
 // As ParseHex, failing with a ToolError that names what was being read ("system title", ...).
 Bytes ParseHexOrThrow(std::string_view text, std::string_view what);
+
+// A key: exactly 32 hexadecimal digits, read as ParseHex reads (blanks, colons, "0x"); returned as 32
+// upper-case digits. ToolError naming `what` (the option) and the length otherwise; never the key.
+std::string ParseKey(std::string_view text, std::string_view what);
 
 // True when a key text rather looks like the key typed as ASCII characters than as hexadecimal
 // digits: it holds letters beyond F, or it is exactly 16 characters long (the length of a 16-byte key

@@ -24,6 +24,8 @@ Options::Options(const std::vector<std::string> &args, const std::vector<OptionD
         for (const auto &d : declared)
             if (d.Name == name) option = &d;
         if (!option) throw ToolError("unknown option --" + name);
+        if (option->TakesValue && values_.count(name))
+            throw ToolError("option --" + name + " is given twice; it takes one value");
         if (!option->TakesValue) {
             if (inlineValue) throw ToolError("option --" + name + " takes no value");
             values_[name] = "";

@@ -1,5 +1,6 @@
 // Command-line options of the tools: "--name value", "--name=value" and "--flag", plus positional
-// arguments. Every option must be declared; an unknown one, or one missing its value, is an error.
+// arguments. Every option must be declared; an unknown one, one missing its value, or one that takes a
+// value given twice, is an error.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ struct OptionDecl {
 
 class Options {
 public:
-    // Throws ToolError for an unknown option or a value-taking option at the end of the arguments.
+    // Throws ToolError for an unknown option, a value-taking option at the end of the arguments or one
+    // given twice.
     Options(const std::vector<std::string> &args, const std::vector<OptionDecl> &declared);
 
     bool Has(const std::string &name) const { return values_.count(name) != 0; }

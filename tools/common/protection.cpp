@@ -38,7 +38,14 @@ Bytes Unprotect(const Bytes &frame, const Bytes &systemTitle, const SecuritySetu
     CipherResult result;
     DeCipher(frame.data(), static_cast<int32_t>(frame.size()), systemTitle.data(), keys.EncryptionKey.c_str(),
              keys.AuthenticationKey.c_str(), apdu.data(), &size, &result);
-    if (!result.Success) throw ToolError("deciphering failed: " + MessageOf(result));
+    if (!result.Success) {
+        const std::string text = MessageOf(result);
+        if (text == "Deciphering FAILED")
+            throw ToolError("the tag check failed: wrong keys or system title, or the frame was altered (" + text +
+                                ")",
+                            kExitSecurity);
+        throw ToolError("the frame cannot be deciphered (" + text + ")");
+    }
     apdu.resize(size);
     return apdu;
 }

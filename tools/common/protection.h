@@ -19,7 +19,8 @@ struct SecuritySetup {
 // The ciphered frame SC | IC | body | tag of the APDU; ToolError with ferrule's text on failure.
 Bytes Protect(uint8_t securityControl, const Bytes &apdu, const SecuritySetup &setup, uint32_t counter);
 
-// The APDU of a ciphered frame, checked against the tag; ToolError with ferrule's text on failure.
+// The APDU of a ciphered frame, checked against the tag; ToolError with ferrule's text on failure
+// (status kExitSecurity for a failed tag check).
 Bytes Unprotect(const Bytes &frame, const Bytes &systemTitle, const SecuritySetup &keys);
 
 // The invocation counter of a ciphered frame (bytes 1 to 4); ToolError when shorter.

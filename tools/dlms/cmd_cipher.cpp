@@ -51,14 +51,31 @@ Bytes ClockCipher(uint8_t sc, const Bytes &apdu, const SecuritySetup &setup) {
 
 std::string KeyArgument(const std::string &optionValue, const char *environment, const std::string &what) {
     std::string key = optionValue;
+    std::string source = what;
     if (key.empty())
-        if (const char *value = std::getenv(environment)) key = value;
+        if (const char *value = std::getenv(environment)) key = value, source = environment;
     if (key.empty()) throw ToolError(what + " (or " + environment + ") is required");
     if (LooksLikeAsciiKey(key))
         std::fprintf(stderr,
                      "dlms: warning: the key given by %s looks like ASCII text, not hexadecimal digits\n",
-                     what.c_str());
-    return key;
+                     source.c_str());
+    return ParseKey(key, source);
+}
+
+Decipherer DecipherWith(const Options &options) {
+    if (!options.Has("ek") && !std::getenv("DLMS_EK")) return nullptr;
+    const SecuritySetup keys = Keys(options, false);
+    return [keys](const Bytes &apdu) -> std::optional<Bytes> {
+        const Unwrapped input = UnwrapCiphered(apdu);
+        if (input.Frame == apdu) return std::nullopt; // not a ciphered APDU
+        const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
+        if (title.size() != 8) return std::nullopt;
+        try {
+            return Unprotect(input.Frame, title, keys);
+        } catch (const ToolError &) {
+            return std::nullopt;
+        }
+    };
 }
 
 int CipherCommand(const Args &args) {
@@ -69,8 +86,15 @@ int CipherCommand(const Args &args) {
                                       {"file", true},
                                       {"binary", false}}));
     const SecuritySetup setup = Keys(options, true);
+    if (options.Positional().empty() && !options.Has("file"))
+        throw ToolError("cipher needs the APDU: as hexadecimal arguments, --file FILE, or --file - for standard "
+                        "input (an empty APDU is the argument \"\")");
     const Bytes apdu = ReadPdu(options.Positional(), options.Get("file", ""));
-    const auto sc = static_cast<uint8_t>(ParseInt("0x" + options.Get("sc", "30"), "--sc", 0, 0xFF));
+    const std::string scText = options.Get("sc", "30");
+    if (scText != "10" && scText != "20" && scText != "30")
+        throw ToolError("--sc must be 10 (authenticated), 20 (encrypted) or 30 (authenticated and encrypted), not " +
+                        scText);
+    const auto sc = static_cast<uint8_t>(ParseInt("0x" + scText, "--sc", 0, 0xFF));
     if (options.Has("ic") == options.Has("clock")) throw ToolError("give exactly one of --ic N and --clock");
     const Bytes frame =
         options.Has("clock")
@@ -99,7 +123,7 @@ int DecipherCommand(const Args &args) {
     const Bytes &title = input.SystemTitle.empty() ? keys.SystemTitle : input.SystemTitle;
     const Bytes apdu = Unprotect(input.Frame, title, keys);
     if (options.Has("xml")) {
-        std::fputs((BytesToXml(apdu) + "\r\n").c_str(), stdout);
+        WriteOut(BytesToXml(apdu) + "\r\n");
         return 0;
     }
     WriteBytes(apdu, options.Has("binary"));
@@ -110,7 +134,6 @@ int WrapKeyCommand(const Args &args) {
     const Options options(args, {{"kek", true}, {"key", true}, {"binary", false}});
     const Bytes kek = ParseHexOrThrow(KeyArgument(options.Get("kek", ""), "DLMS_KEK", "--kek"), "--kek");
     const Bytes key = ParseHexOrThrow(KeyArgument(options.Get("key", ""), "DLMS_KEY", "--key"), "--key");
-    if (kek.size() != 16 || key.size() != 16) throw ToolError("--kek and --key must be 16 bytes each");
     Bytes wrapped(24);
     if (MakeWrappedKey(key.data(), kek.data(), wrapped.data(), 24) != 0) throw ToolError("key wrap failed");
     WriteBytes(wrapped, options.Has("binary"));

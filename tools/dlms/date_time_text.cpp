@@ -33,11 +33,11 @@ std::string TimePart(const uint8_t *t) {
     return TwoDigits(t[0]) + ":" + TwoDigits(t[1]) + ":" + TwoDigits(t[2]) + "." + TwoDigits(t[3]);
 }
 
-std::string ClockStatus(uint8_t status) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", status);
-    std::string text = std::string("status ") + hex;
-    if (status == 0xFF) return text + " (not specified)";
+std::string ClockStatus(uint8_t status);
+
+} // namespace
+
+std::string ClockStatusFlags(uint8_t status) {
     static constexpr std::pair<uint8_t, const char *> kBits[] = {{0x01, "invalid value"},
                                                                  {0x02, "doubtful value"},
                                                                  {0x04, "different clock base"},
@@ -49,6 +49,17 @@ std::string ClockStatus(uint8_t status) {
             if (!flags.empty()) flags += ", ";
             flags += name;
         }
+    return flags;
+}
+
+namespace {
+
+std::string ClockStatus(uint8_t status) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", status);
+    std::string text = std::string("status ") + hex;
+    if (status == 0xFF) return text + " (not specified)";
+    const std::string flags = ClockStatusFlags(status);
     return flags.empty() ? text : text + " (" + flags + ")";
 }
 
@@ -77,6 +88,27 @@ std::string DescribeDateTime(const Bytes &b) {
     if (b.size() == 5) return DatePart(b.data());
     if (b.size() == 4) return TimePart(b.data());
     return "";
+}
+
+std::string IsoDateTime(const Bytes &b, bool localMinusUtc) {
+    if (b.size() != 12) return "";
+    const unsigned year = b[0] << 8 | b[1];
+    if (year == 0xFFFF || b[2] < 1 || b[2] > 12 || b[3] < 1 || b[3] > 31 || b[5] > 23 || b[6] > 59 || b[7] > 59)
+        return "";
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", year, b[2], b[3], b[5], b[6], b[7]);
+    std::string iso = text;
+    if (b[8] <= 99) {
+        std::snprintf(text, sizeof text, ".%02u", b[8]);
+        if (b[8] != 0) iso += text;
+    }
+    const uint16_t raw = static_cast<uint16_t>(b[9] << 8 | b[10]);
+    if (raw == 0x8000) return iso;
+    const int deviation = static_cast<int16_t>(raw);
+    const int offset = localMinusUtc ? deviation : -deviation;
+    const int magnitude = offset < 0 ? -offset : offset;
+    std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    return iso + text;
 }
 
 } // namespace dlmstool

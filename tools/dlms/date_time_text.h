@@ -16,3 +16,16 @@ std::string DescribeDateTime(const std::vector<uint8_t> &bytes);
 bool PlausibleDateTime(const std::vector<uint8_t> &bytes);
 
 } // namespace dlmstool
+
+namespace dlmstool {
+
+// A 12-byte date-time in ISO 8601 ("2026-01-01T00:15:00+01:00"); the offset is the negated deviation
+// (UTC = local + deviation), or the deviation itself when `localMinusUtc` (the sign some companion
+// specifications use); no offset when the deviation is not specified. Empty when a date or time field
+// is not specified or special; DescribeDateTime describes those.
+std::string IsoDateTime(const std::vector<uint8_t> &bytes, bool localMinusUtc);
+
+// The clock status byte's flags ("daylight saving active", ...) joined by ", "; empty for none.
+std::string ClockStatusFlags(uint8_t status);
+
+} // namespace dlmstool

@@ -1,5 +1,6 @@
 #include "tools/dlms/explain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -24,13 +25,12 @@ uint64_t BigEndian(const Bytes &bytes) {
     return value;
 }
 
+// A-B:C.D.E*F and the name of a well-known object, as read prints them.
 std::string LogicalName(const Bytes &b) {
-    std::string text;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i) text += '.';
-        text += std::to_string(b[i]);
-    }
-    return text;
+    Obis code;
+    std::copy(b.begin(), b.end(), code.begin());
+    const std::string name = ObisName(code);
+    return FormatObis(code) + (name.empty() ? "" : " " + name);
 }
 
 std::string Quoted(const Bytes &b) {

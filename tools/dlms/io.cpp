@@ -1,5 +1,6 @@
 #include "tools/dlms/io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
+#include "tools/dlms/pdu_text.h"
 
 namespace dlmstool {
 
@@ -32,18 +34,31 @@ Bytes ReadPdu(const std::vector<std::string> &positional, const std::string &fil
         return ParseHexOrThrow(joined, "PDU");
     }
     const std::string content = ReadFileOrStdin(file.empty() ? "-" : file);
-    if (auto hex = ParseHex(content); hex && !content.empty()) return *hex;
+    if (content.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw ToolError(std::string("no PDU given: ") + (file.empty() || file == "-" ? "standard input" : file) +
+                        " is empty");
+    if (IsText(content)) return PduFromText(content);
     return Bytes(content.begin(), content.end());
 }
 
+namespace {
+
+int outputErrno = 0;
+
+} // namespace
+
+void WriteOut(const std::string &text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && outputErrno == 0)
+        outputErrno = errno ? errno : EIO;
+}
+
+int OutputErrno() {
+    return outputErrno;
+}
+
 void WriteBytes(const Bytes &bytes, bool binary) {
-    if (binary) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    } else {
-        std::fputs(ToHex(bytes).c_str(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
+    WriteOut(binary ? std::string(bytes.begin(), bytes.end()) : ToHex(bytes) + "\n");
 }
 
 } // namespace dlmstool

@@ -1,4 +1,5 @@
 // dlms: the command-line tool of the DLMS/COSEM toolkit.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,63 +9,89 @@
 
 #include "tools/common/error.h"
 #include "tools/dlms/commands.h"
+#include "tools/dlms/help.h"
+#include "tools/dlms/io.h"
+
+#ifndef DLMS_VERSION
+#define DLMS_VERSION "unknown"
+#endif
 
 namespace {
 
 struct Command {
     const char *Name;
     int (*Run)(const dlmstool::Args &);
-    const char *Summary;
 };
 
 constexpr Command kCommands[] = {
-    {"xml2pdu", dlmstool::Xml2Pdu, "XML (file or -) to PDU bytes: hex, or raw with --binary"},
-    {"pdu2xml", dlmstool::Pdu2Xml,
-     "PDU (hex arguments, --file or standard input) to XML; --data for a bare Data value"},
-    {"explain", dlmstool::ExplainCommand, "the XML of a PDU with explanations as XML comments"},
-    {"cipher", dlmstool::CipherCommand,
-     "protect an APDU: --sc --systitle --ek --ak (--ic N | --clock) [--wrap glo|ded|general-glo]"},
-    {"decipher", dlmstool::DecipherCommand,
-     "unprotect a ciphered APDU or frame: --systitle --ek --ak [--xml]"},
-    {"wrapkey", dlmstool::WrapKeyCommand, "RFC 3394 key wrap: --kek --key"},
-    {"read", dlmstool::ReadCommand,
-     "read an attribute: --obis A.B.C.D.E.F --class N --attr N and the link options"},
-    {"exchange", dlmstool::ExchangeCommand,
-     "send a request given as XML (--xml FILE) and print the response"},
+    {"xml2pdu", dlmstool::Xml2Pdu},        {"pdu2xml", dlmstool::Pdu2Xml},
+    {"explain", dlmstool::ExplainCommand}, {"cipher", dlmstool::CipherCommand},
+    {"decipher", dlmstool::DecipherCommand}, {"wrapkey", dlmstool::WrapKeyCommand},
+    {"read", dlmstool::ReadCommand},       {"set", dlmstool::SetCommand},
+    {"action", dlmstool::ActionCommand},   {"objects", dlmstool::ObjectsCommand},
+    {"exchange", dlmstool::ExchangeCommand},
 };
 
-void Usage(FILE *to) {
-    std::fputs("usage: dlms COMMAND [options]   (docs/cli.md describes every option)\n", to);
-    for (const Command &c : kCommands)
-        std::fprintf(to, "  %-9s %s\n", c.Name, c.Summary);
-    std::fputs("link options of read and exchange:\n"
-               "  --device PATH [--baud 9600] [--format 8N1] | --tcp HOST:PORT [--wrapper]\n"
-               "  --client N (16)  --server UPPER[/LOWER] (1)  --server-size 1|2|4\n"
-               "  --timeout MS (3000)  --gap MS (500)  --retries N (1)  --max-time S (120)  --trace\n"
-               "  --auth none|low|hls-gmac  --password TEXT  --ciphered  --systitle HEX  --ek HEX  --ak HEX\n"
-               "  --counter-file PATH  --ic-floor N  --max-pdu N\n",
-               to);
+bool AsksForHelp(const dlmstool::Args &args) {
+    for (const std::string &arg : args) {
+        if (arg == "--") return false;
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    std::signal(SIGPIPE, SIG_IGN); // a peer that hung up is an error message, not a silent death
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-        Usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+int RunCommand(const Command &command, const dlmstool::Args &args) {
+    if (AsksForHelp(args)) {
+        dlmstool::WriteOut(dlmstool::CommandHelp(command.Name));
+        return dlmstool::kExitSuccess;
     }
     try {
-        for (const Command &c : kCommands)
-            if (std::strcmp(argv[1], c.Name) == 0) return c.Run(dlmstool::Args(argv + 2, argv + argc));
-        std::fprintf(stderr, "dlms: unknown command %s\n", argv[1]);
-        Usage(stderr);
-        return 2;
+        return command.Run(args);
     } catch (const dlmstool::ToolError &error) {
         std::fprintf(stderr, "dlms: %s\n", error.what());
         return error.Status();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "dlms: unexpected failure: %s\n", error.what());
-        return 1;
+        return dlmstool::kExitInternal;
     }
+}
+
+int Dispatch(int argc, char **argv) {
+    if (argc < 2) {
+        std::fputs(dlmstool::OverviewHelp().c_str(), stderr);
+        return dlmstool::kExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        const std::string page = argc > 2 ? dlmstool::CommandHelp(argv[2]) : "";
+        dlmstool::WriteOut(page.empty() ? dlmstool::OverviewHelp() : page);
+        return dlmstool::kExitSuccess;
+    }
+    if (name == "--version") {
+        dlmstool::WriteOut("dlms " DLMS_VERSION "\n");
+        return dlmstool::kExitSuccess;
+    }
+    for (const Command &c : kCommands)
+        if (name == c.Name) return RunCommand(c, dlmstool::Args(argv + 2, argv + argc));
+    std::fprintf(stderr, "dlms: unknown command %s (dlms --help lists them)\n", name.c_str());
+    return dlmstool::kExitUsage;
+}
+
+// Everything printed must have reached its destination: a full disk or a closed pipe is a failure.
+int CloseOutput(int status) {
+    int error = dlmstool::OutputErrno();
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && error == 0) error = errno ? errno : EIO;
+    errno = 0;
+    if (std::fclose(stdout) != 0 && error == 0) error = errno ? errno : EIO;
+    if (error == 0) return status;
+    std::fprintf(stderr, "dlms: the output could not be written: %s\n", std::strerror(error));
+    return status != dlmstool::kExitSuccess ? status : dlmstool::kExitOutput;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN); // a peer or reader that hung up is an error message, not a silent death
+    return CloseOutput(Dispatch(argc, argv));
 }

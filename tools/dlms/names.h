@@ -3,6 +3,8 @@
 // the converter's own table, tessera/association/conformance_bits.h).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -16,6 +18,13 @@ extern const Names kServiceProviderDiagnostics;
 extern const Names kConfirmedServices;
 extern const Names kExceptionStateErrors;
 extern const Names kExceptionServiceErrors;
+extern const Names kInterfaceClasses; // COSEM interface classes by class id
+
+// OBIS codes written A-B:C.D.E*F, and the names of well-known objects ("clock", "load profile 1", ...;
+// empty for others).
+using Obis = std::array<uint8_t, 6>;
+std::string FormatObis(const Obis &code);
+std::string ObisName(const Obis &code);
 
 // The name of a value, or `unknown`.
 std::string NameOr(const Names &names, unsigned value, const char *unknown = "unknown");

@@ -5,6 +5,7 @@
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
 #include "tools/common/options.h"
+#include "tools/dlms/obis.h"
 
 namespace dlmstool {
 namespace {
@@ -42,14 +43,8 @@ std::string Descriptor(int level, const std::string &element, uint16_t classId, 
 
 LogicalName ParseLogicalName(const std::string &text) {
     LogicalName name{};
-    size_t start = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const size_t dot = text.find('.', start);
-        if ((i < 5) == (dot == std::string::npos))
-            throw ToolError("a logical name is six numbers A.B.C.D.E.F, not " + text);
-        name[i] = static_cast<uint8_t>(ParseInt(text.substr(start, dot - start), "logical name", 0, 255));
-        start = dot + 1;
-    }
+    if (!ParseObis(text, name))
+        throw ToolError("a logical name is six numbers 0 to 255, A-B:C.D.E*F or A.B.C.D.E.F, not " + text);
     return name;
 }
 

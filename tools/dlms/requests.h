@@ -9,7 +9,7 @@ namespace dlmstool {
 
 using LogicalName = std::array<uint8_t, 6>;
 
-// "A.B.C.D.E.F" with six numbers 0 to 255; ToolError otherwise.
+// "A-B:C.D.E*F" or "A.B.C.D.E.F" with six numbers 0 to 255; ToolError otherwise.
 LogicalName ParseLogicalName(const std::string &text);
 
 // A Get-Request-Normal in the converter's XML.

@@ -3,23 +3,47 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "tools/common/address.h"
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
 #include "tools/dlms/commands.h"
+#include "tools/dlms/frame_explain.h"
+#include "tools/dlms/mode_e.h"
 
 namespace dlmstool {
 namespace {
 
-// Frames as hexadecimal on standard error: "->" sent, "<-" received; masked bytes as stars.
-void PrintFrame(void *, const ParleyTraceEvent *event) {
-    if (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN) return;
+using ObserverState = SessionOptions::Observer;
+
+// Frames on standard error: a comment line with the seconds since the first frame, the frame's kind
+// and size, then "->" (sent) or "<-" (received) and the bytes in hexadecimal, masked ones as stars;
+// the second line stays what captures and explain read.
+void PrintFrame(void *context, const ParleyTraceEvent *event) {
+    auto *state = static_cast<ObserverState *>(context);
+    if (!state->Trace || (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN)) return;
+    if (state->StartNs < 0) state->StartNs = event->MonotonicNs;
+    if (state->ProgressShown) {
+        std::fputc('\n', stderr);
+        state->ProgressShown = false;
+    }
     std::string text = ToHex(event->Bytes, static_cast<size_t>(event->Size));
     if (event->Mask)
         for (int32_t i = 0; i < event->Size; ++i)
             if (event->Mask[i]) text[2 * static_cast<size_t>(i)] = text[2 * static_cast<size_t>(i) + 1] = '*';
-    std::fprintf(stderr, "%s %s\n", event->Kind == PARLEY_TRACE_FRAME_OUT ? "->" : "<-", text.c_str());
+    const Bytes bytes(event->Bytes, event->Bytes + event->Size);
+    std::fprintf(stderr, "# %.6f s, %s, %d bytes\n%s %s\n",
+                 static_cast<double>(event->MonotonicNs - state->StartNs) / 1e9, FrameKind(bytes).c_str(),
+                 static_cast<int>(event->Size), event->Kind == PARLEY_TRACE_FRAME_OUT ? "->" : "<-", text.c_str());
+}
+
+// "received 12345 bytes, 3 blocks" rewritten in place on a terminal.
+void PrintProgress(void *context, int64_t bytes, int32_t blocks) {
+    auto *state = static_cast<ObserverState *>(context);
+    if (!state->Progress) return;
+    std::fprintf(stderr, "\rdlms: received %lld bytes, %d data blocks ", static_cast<long long>(bytes), blocks);
+    state->ProgressShown = true;
 }
 
 void Wipe(std::string &text) {
@@ -34,8 +58,14 @@ const std::vector<OptionDecl> &SessionOptionDecls() {
         {"client", true},    {"server", true},   {"server-size", true}, {"timeout", true}, {"gap", true},
         {"retries", true},   {"max-time", true}, {"trace", false},      {"auth", true},    {"password", true},
         {"ciphered", false}, {"systitle", true}, {"ek", true},          {"ak", true},      {"counter-file", true},
-        {"ic-floor", true},  {"max-pdu", true}};
+        {"ic-floor", true},  {"max-pdu", true},  {"line-format", true}, {"progress", false}, {"no-progress", false},
+        {"mode-e", false}};
     return decls;
+}
+
+bool IsLineFormat(const std::string &text) {
+    return text.size() == 3 && (text[0] == '7' || text[0] == '8') &&
+           (text[1] == 'N' || text[1] == 'E' || text[1] == 'O') && (text[2] == '1' || text[2] == '2');
 }
 
 void ParseHostPort(const std::string &text, std::string &host, int32_t &port) {
@@ -63,7 +93,13 @@ SessionOptions::SessionOptions(const Options &o) {
         settings_.Transport = PARLEY_TRANSPORT_SERIAL;
         settings_.Device = device_.c_str();
         settings_.Baud = static_cast<int32_t>(o.GetInt("baud", 9600, 300, 230400));
-        format_ = o.Get("format", "8N1");
+        format_ = o.Get("line-format", "8N1");
+        if (const std::string f = o.Get("format", ""); IsLineFormat(f)) { // the older name of --line-format
+            if (o.Has("line-format")) throw ToolError("give --line-format once");
+            format_ = f;
+        }
+        if (!IsLineFormat(format_))
+            throw ToolError("--line-format is data bits 7|8, parity N|E|O and stop bits 1|2, e.g. 8N1, not " + format_);
         settings_.CharacterFormat = format_.c_str();
     }
     settings_.Framing = o.Has("wrapper") ? PARLEY_FRAMING_WRAPPER : PARLEY_FRAMING_HDLC;
@@ -79,7 +115,16 @@ SessionOptions::SessionOptions(const Options &o) {
     settings_.Retries = static_cast<int32_t>(o.GetInt("retries", 1, 0, 20));
     settings_.CallTimeoutMs = 0;
     settings_.SessionTimeoutMs = static_cast<int32_t>(o.GetInt("max-time", 120, 1, 86400) * 1000);
-    if (o.Has("trace")) settings_.Trace = PrintFrame;
+    if (o.Has("mode-e")) {
+        if (device_.empty()) throw ToolError("--mode-e needs --device (the IEC 62056-21 opening of a serial line)");
+        settings_.Baud = SignOnModeE(device_, settings_.Baud, settings_.FirstByteTimeoutMs);
+    }
+    if (o.Has("progress") && o.Has("no-progress")) throw ToolError("give --progress or --no-progress, not both");
+    observer_.Trace = o.Has("trace");
+    observer_.Progress = o.Has("progress") || (!o.Has("no-progress") && ::isatty(STDERR_FILENO));
+    settings_.ObserverContext = &observer_;
+    settings_.Trace = [](void *context, const ParleyTraceEvent *event) { PrintFrame(context, event); };
+    settings_.Progress = [](void *context, int64_t bytes, int32_t blocks) { PrintProgress(context, bytes, blocks); };
 
     const std::string auth = o.Get("auth", "none");
     if (auth == "none") settings_.Authentication = PARLEY_AUTH_NONE;
@@ -111,7 +156,14 @@ SessionOptions::SessionOptions(const Options &o) {
     settings_.ProposedMaxPdu = static_cast<int32_t>(o.GetInt("max-pdu", 0xFFFF, 64, 0xFFFF));
 }
 
+void SessionOptions::EndProgress() {
+    if (!observer_.ProgressShown) return;
+    std::fputc('\n', stderr);
+    observer_.ProgressShown = false;
+}
+
 SessionOptions::~SessionOptions() {
+    EndProgress();
     Wipe(password_);
     Wipe(ek_);
     Wipe(ak_);

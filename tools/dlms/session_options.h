@@ -12,6 +12,9 @@ namespace dlmstool {
 
 const std::vector<OptionDecl> &SessionOptionDecls();
 
+// True for a serial character format such as 8N1 (data bits 7|8, parity N|E|O, stop bits 1|2).
+bool IsLineFormat(const std::string &text);
+
 // "HOST:PORT", "[IPV6]:PORT"; the port 1 to 65535. ToolError otherwise.
 void ParseHostPort(const std::string &text, std::string &host, int32_t &port);
 
@@ -22,9 +25,18 @@ public:
     SessionOptions &operator=(const SessionOptions &) = delete;
     ~SessionOptions();
     const ParleySettings &Settings() const { return settings_; }
+    // Ends the progress line on standard error, when one is shown.
+    void EndProgress();
+
+    // What --trace and the progress line need between callbacks.
+    struct Observer {
+        bool Trace = false, Progress = false, ProgressShown = false;
+        int64_t StartNs = -1;
+    };
 
 private:
     ParleySettings settings_{};
+    Observer observer_;
     std::string device_, format_, host_, password_, ek_, ak_, counterFile_;
 };
 

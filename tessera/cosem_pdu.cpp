@@ -78,7 +78,7 @@ constexpr TChoiceClass T_COSEMpdu{"T_COSEMpdu",
                                       {0xDD, xmlGeneralCiphering, &T_GeneralCiphering},
                                       {0xDF, xmlGeneralSigning, &T_GeneralSigning},
                                       {0xE0, xmlGeneralBlockTransfer, &T_GeneralBlockTransfer},
-                                      // A single Data value on its own (not an APDU of the standard).
+                                      // A single Data value on its own: the converter's own form.
                                       {0xFF, xmlData, &T_Data},
                                   }};
 

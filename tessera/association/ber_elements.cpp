@@ -45,13 +45,10 @@ constexpr TObjectName kNames[] = {
     {"HIGH_SECURITY_SHA256", kMechanismArc, 6},
 };
 
-class TObjectIdentifierElement final : public TBase {
-public:
-    TObjectIdentifierElement(TXmlKeyword keyword, const TObjectName &entry) noexcept
-        : TBase(keyword), Entry(entry) {}
-    TESSERA_ELEMENT_OPERATIONS
-
-    const TObjectName &Entry;
+// The family of the object identifiers: the prefix and the name's two arcs on the wire, the name in
+// XML.
+struct TObjectIdentifierElement {
+    TESSERA_FAMILY_OPERATIONS(ObjectIdentifier)
 };
 
 // The contents octets of the name's object identifier, behind their length.
@@ -61,7 +58,7 @@ void AppendObjectIdentifier(TPduOutput &out, const TObjectName &entry) {
     out.Append(entry.Number);
 }
 
-void TObjectIdentifierElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
+void TObjectIdentifierElement::XmlToPdu(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
                                        TPduOutput &out) {
     reader.ExpectStartTag(cls.KeywordUnder(holder));
     std::string_view value = reader.GetAttribute(xmlValue);
@@ -75,26 +72,22 @@ void TObjectIdentifierElement::FromXml(const TElementClass &cls, TXmlKeyword hol
     Throw("Illegal value ", value);
 }
 
-TBase *TObjectIdentifierElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
+void TObjectIdentifierElement::PduToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &reader,
+                                        TXmlWriter &writer) {
     for (uint8_t b : kPrefix)
         reader.ExpectByte(b);
     uint8_t arc = reader.GetByte();
     uint8_t number = reader.GetByte();
     if (arc != kContextArc && arc != kMechanismArc) Throw("Object identifier illegal value ", arc);
     for (const TObjectName &n : kNames)
-        if (n.Arc == arc && n.Number == number)
-            return NewNode<TObjectIdentifierElement>(reader, cls.KeywordUnder(holder), n);
+        if (n.Arc == arc && n.Number == number) return writer.WriteAttrTag(keyword, xmlValue, n.Name, true);
     Throw("Object identifier illegal value ", number);
-}
-
-void TObjectIdentifierElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteAttrTag(Keyword, xmlValue, Entry.Name, true);
 }
 
 } // namespace
 
 constexpr TElementClass T_ApplicationContextName =
-    TCustomClass<TObjectIdentifierElement>{"T_ApplicationContextName", FromHolder};
-constexpr TElementClass T_MechanismName = TCustomClass<TObjectIdentifierElement>{"T_MechanismName", FromHolder};
+    FamilyClass<TObjectIdentifierElement>("T_ApplicationContextName", FromHolder);
+constexpr TElementClass T_MechanismName = FamilyClass<TObjectIdentifierElement>("T_MechanismName", FromHolder);
 
 } // namespace tessera

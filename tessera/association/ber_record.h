@@ -48,21 +48,16 @@ struct TBERRecordClass : TElementClass {
     TTable<TBERField, 16> Fields;
 };
 
-class TBERRecordElement final : public TBase {
-public:
-    TBERRecordElement(const TBERRecordClass &cls, TXmlKeyword keyword, TBase **fields) noexcept
-        : TBase(keyword), Class(cls), Fields(fields) {}
-    TESSERA_ELEMENT_OPERATIONS
-
-    const TBERRecordClass &Class;
-    TBase **Fields; // one per field of the class; null for an absent field
+// The family's operations. From the PDU a record reads its fields' tags and lengths once, in wire
+// order, checking each field by converting it into a writer that discards what it writes; then it
+// writes the field last read under each tag, in table order, from where it stands on the wire.
+struct TBERRecordElement {
+    TESSERA_FAMILY_OPERATIONS(BerRecord)
 };
 
 constexpr TBERRecordClass::TBERRecordClass(std::string_view name, TXmlKeyword keyword, uint8_t tag,
                                            std::initializer_list<TBERField> fields, TBERForm form)
-    : TElementClass{name, keyword, &TBERRecordElement::FromXml, &TBERRecordElement::FromPdu,
-                    &CustomToXml<TBERRecordElement>},
-      Tag(tag), Form(form), Fields(fields) {
+    : TElementClass{FamilyClass<TBERRecordElement>(name, keyword)}, Tag(tag), Form(form), Fields(fields) {
     for (const TBERField &f : Fields) {
         if (f.Class == nullptr) throw "a field names its class";
         if (form == TBERForm::Choice && !f.Optional) throw "the alternatives of a choice are optional fields";

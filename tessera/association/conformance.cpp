@@ -35,17 +35,10 @@ size_t NameToValue(std::string_view name) {
     Throw("T_Conformance::NameToValue, no such name ", name);
 }
 
-std::string_view ValueToName(size_t bit) {
-    if (bit >= kBits) Throw("T_Conformance::ValueToName, illegal value ", bit);
-    return kConformanceBitNames[bit];
-}
-
-class TConformanceElement final : public TBase {
-public:
-    TConformanceElement(TXmlKeyword keyword, std::string_view bits) noexcept : TBase(keyword), Bits(bits) {}
-    TESSERA_ELEMENT_OPERATIONS
-
-    std::string_view Bits; // "0" or "1" per bit, bit 0 first
+// The family of the conformance block (its one class): a bit string on the wire, one named element
+// per set bit in XML.
+struct TConformanceElement {
+    TESSERA_FAMILY_OPERATIONS(Conformance)
 };
 
 // The block on the wire: its two tag octets, then the bits in the BER form.
@@ -55,12 +48,13 @@ void AppendConformance(TPduOutput &out, std::string_view bits) {
     EncodeBerBits(out, bits);
 }
 
-void TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
-                                  TPduOutput &out) {
+// The block's bit elements are its value written out, not elements of their own: the block counts no
+// nesting level, in XML as on the wire, where it is a leaf.
+void TConformanceElement::XmlToPdu(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader,
+                                   TPduOutput &out) {
     // The block's element is the one the reader stands on, whatever its name.
     if (reader.Kind() != tkStartTag) reader.ExpectStartTag(cls.KeywordUnder(holder));
     TXmlKeyword block = reader.TagKeyword();
-    TDepthGuard level(reader.Context());
     char bits[kBits];
     for (size_t i = 0; i < kBits; ++i)
         bits[i] = '0';
@@ -74,26 +68,29 @@ void TConformanceElement::FromXml(const TElementClass &cls, TXmlKeyword holder, 
     AppendConformance(out, std::string_view(bits, kBits));
 }
 
-TBase *TConformanceElement::FromPdu(const TElementClass &cls, TXmlKeyword holder, TStringWrapper &reader) {
+// A set bit without a name (beyond the 24 named ones) fails the writing; the bits below it are then
+// not written, nor the block's stop tag.
+void TConformanceElement::PduToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &reader,
+                                   TXmlWriter &writer) {
     reader.ExpectByte(kTag);
     uint8_t length = reader.GetByte();
     // The one-octet form of the tag (5F and the length directly) is read too.
     if (length == kTagNumber) length = reader.GetByte();
-    return NewNode<TConformanceElement>(reader, cls.KeywordUnder(holder), ReadBerBits(reader, length));
-}
-
-void TConformanceElement::WriteXml(TXmlWriter &writer) const {
-    writer.WriteStartTag(Keyword);
+    std::string_view bits = ReadBerBits(reader, length); // "0" or "1" per bit, bit 0 first
+    writer.WriteStartTag(keyword);
     {
         TIndent indent(writer);
-        for (size_t i = Bits.size(); i-- > 0;)
-            if (Bits[i] == '1') writer.WriteAttrTag(xmlConformanceBit, xmlName, ValueToName(i), true);
+        for (size_t i = bits.size(); i-- > 0;) {
+            if (bits[i] != '1') continue;
+            if (i >= kBits) return writer.Fail("T_Conformance::ValueToName, illegal value ", i);
+            writer.WriteAttrTag(xmlConformanceBit, xmlName, kConformanceBitNames[i], true);
+        }
     }
-    writer.WriteStopTag(Keyword);
+    writer.WriteStopTag(keyword);
 }
 
 } // namespace
 
-constexpr TElementClass T_Conformance = TCustomClass<TConformanceElement>{"T_Conformance", FromHolder};
+constexpr TElementClass T_Conformance = FamilyClass<TConformanceElement>("T_Conformance", FromHolder);
 
 } // namespace tessera

@@ -114,4 +114,6 @@ constexpr TSequenceClass T_ConfirmedServiceError{"T_ConfirmedServiceError",
                                                  xmlConfirmedServiceError,
                                                  {{&T_Unsigned8, xmlService}, {&T_ServiceError}}};
 
+static_assert(T_ServiceError.NamesAreTheClassesOwn());
+
 } // namespace tessera

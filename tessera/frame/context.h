@@ -1,5 +1,6 @@
 // TContext: what one conversion shares between its reader, its elements and its output: the
-// arena that holds the nodes and copies read from a PDU, and the nesting depth reached so far.
+// arena that holds what is kept from a PDU (the copy of a long one, the text of a bit string), and
+// the nesting depth reached so far.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,8 @@ public:
     int Depth = 0;
 };
 
-// Held by every element constructor that constructs children: one level deeper while it lives.
+// Held by every operation of an element that holds other elements, in either direction: one level
+// deeper while it lives.
 // Entering a level beyond kMaxDepth fails with "Nesting deeper than <kMaxDepth> levels".
 class TDepthGuard {
 public:

@@ -98,7 +98,7 @@ void ConvertXmlToPdu(const char *xmlText, TOutputBuffer *buffer, TConversionResu
             // The PDU is far shorter than its XML; room for the buffer record behind it too.
             ReserveOutput(pdu.Bytes, reader.Length() / 4 + 16 + kHandOverRoom, memoryLimit);
             reader.Next();
-            T_COSEMpdu.ToPdu(xmlIgnore, reader, pdu);
+            T_COSEMpdu.XmlToPdu(xmlIgnore, reader, pdu);
         } catch (...) {
             // The memory running out while the PDU grows is a failure of producing the output.
             position = pdu.Exhausted() ? 0 : reader.Pos();
@@ -124,12 +124,13 @@ void ConvertPduToXml(const uint8_t *pdu, int32_t pduLength, TOutputBuffer *buffe
         TContext context(memoryLimit);
         TStringWrapper reader(context, pdu, pduLength);
         TXmlWriter writer;
-        // About ten characters of XML per byte; the room grows when a PDU needs more.
+        // About ten characters of XML per byte; the room grows when a PDU needs more (each line checks
+        // for its own room and the slack behind it, TXmlWriter::kSlack).
         constexpr int32_t kEstimated = 1 << 20;
         const int32_t estimated = pduLength < kEstimated ? pduLength : kEstimated;
         ReserveOutput(writer.Output, static_cast<size_t>(estimated) * 10 + 256, memoryLimit);
         try {
-            T_COSEMpdu.ToXml(xmlIgnore, reader, writer);
+            T_COSEMpdu.PduToXml(xmlIgnore, reader, writer);
         } catch (...) {
             // A failure of the reading is reported where it stopped; one of the output at position 0.
             if (!writer.OutOfMemory()) position = reader.Pos();

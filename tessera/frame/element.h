@@ -1,4 +1,4 @@
-// The element model: TBase, the descriptor of an element class, and the eight element families, one
+// The element model: the descriptor of an element class, and the eight element families, one
 // header each under families/. Element classes include this header.
 #pragma once
 

@@ -15,7 +15,7 @@ void AppendDecimal(std::string &out, int64_t v) {
     out.append(p, static_cast<size_t>(end - p));
 }
 
-void ThrowText(std::initializer_list<TTextPiece> pieces) {
+std::string JoinText(std::initializer_list<TTextPiece> pieces) {
     std::string text;
     for (const TTextPiece &p : pieces) {
         if (p.IsNumber)
@@ -23,7 +23,11 @@ void ThrowText(std::initializer_list<TTextPiece> pieces) {
         else
             text.append(p.Text);
     }
-    throw Exception(std::move(text));
+    return text;
+}
+
+void ThrowText(std::initializer_list<TTextPiece> pieces) {
+    throw Exception(JoinText(pieces));
 }
 
 } // namespace tessera

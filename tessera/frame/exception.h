@@ -33,6 +33,9 @@ struct TTextPiece {
 // Appends a number in decimal: a minus sign in front of a negative value, no leading zeros.
 void AppendDecimal(std::string &out, int64_t value);
 
+// The pieces joined into one text.
+std::string JoinText(std::initializer_list<TTextPiece> pieces);
+
 // Throws an Exception whose text is the pieces joined: Throw("T_Data : illegal Tag ", tag).
 [[noreturn]] void ThrowText(std::initializer_list<TTextPiece> pieces);
 

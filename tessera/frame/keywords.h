@@ -69,93 +69,84 @@ constexpr uint64_t LoadBytes(const char *p, size_t n) {
     return v;
 }
 
-// Equal bytes, comparing words that lie within both strings (no read beyond either).
-inline bool SameBytes(const char *a, const char *b, size_t n) {
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8)
-            if (LoadBytes(a + i, 8) != LoadBytes(b + i, 8)) return false;
-        return LoadBytes(a + n - 8, 8) == LoadBytes(b + n - 8, 8);
-    }
-    return LoadBytes(a, n) == LoadBytes(b, n);
-}
 } // namespace detail
 
-// The words that the keyword lookup compares: the name's first eight bytes (all of a shorter name)
-// and, beyond eight, its last eight bytes (else 0).
-struct TNameWords {
-    uint64_t First;
-    uint64_t Last;
-};
-constexpr TNameWords NameWordsOf(const char *p, size_t n) {
-    return {detail::LoadBytes(p, n < 8 ? n : 8), n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0};
-}
-
-// The name's first eight bytes (all of a shorter name) as one number: the First of NameWordsOf. A
-// shorter name is read as one word when `readable` (bytes that may be read from p) allows.
-inline uint64_t FirstWordOf(const char *p, size_t n, size_t readable) {
-    if (n < 8 && readable >= 8) return detail::LoadBytes(p, 8) & ((uint64_t{1} << (8 * n)) - 1);
+// The first word of a name's key: its first eight bytes (all of a shorter name, the bytes beyond it
+// 0). A shorter name is read as one word when `readable` (the bytes that may be read from p) allows.
+constexpr uint64_t FirstWordOf(const char *p, size_t n, size_t readable = 0) {
+    if (n < 8 && readable >= 8 && !std::is_constant_evaluated())
+        return detail::LoadBytes(p, 8) & ((uint64_t{1} << (8 * n)) - 1);
     return detail::LoadBytes(p, n < 8 ? n : 8);
 }
 
+// A name's key: the first word and, beyond eight bytes, the name's last eight bytes (else 0). The
+// keyword table is hashed by it.
+struct TNameKey {
+    uint64_t First;
+    uint64_t Last;
+};
+constexpr TNameKey NameKeyOf(const char *p, size_t n, size_t readable = 0) {
+    return {FirstWordOf(p, n, readable), n > 8 ? detail::LoadBytes(p + n - 8, 8) : 0};
+}
+
+// The one match of two names of n bytes whose first words are equal: their last eight bytes, then
+// the words between, reading within both names. Every comparison of names goes through it (the
+// keyword lookup, a tag asked about one keyword, a tag that repeats the last name).
+[[gnu::always_inline]] inline bool SameNameBeyondFirstWord(const char *a, const char *b, size_t n) {
+    if (n <= 8) return true;
+    if (detail::LoadBytes(a + n - 8, 8) != detail::LoadBytes(b + n - 8, 8)) return false;
+    for (size_t i = 8; i + 8 < n; i += 8)
+        if (detail::LoadBytes(a + i, 8) != detail::LoadBytes(b + i, 8)) return false;
+    return true;
+}
+
 namespace detail {
-// The first word of every keyword's name, for comparing a name with one keyword.
+// The first word of every keyword's name.
 inline constexpr auto kFirstWords = [] {
     std::array<uint64_t, kKeywordCount> words{};
     for (size_t k = 0; k < words.size(); ++k)
-        words[k] = NameWordsOf(kKeywordNames[k].data(), kKeywordNames[k].size()).First;
+        words[k] = FirstWordOf(kKeywordNames[k].data(), kKeywordNames[k].size());
     return words;
 }();
 } // namespace detail
 
-// The hash that the keyword lookup uses: the name's two words multiplied, its length added to the
-// second, and the top twelve bits of the sum.
-constexpr uint32_t HashOf(TNameWords w, size_t n) {
-    return static_cast<uint32_t>((w.First * 0x9E3779B97F4A7C15u + (w.Last + n) * 0xC2B2AE3D27D4EB4Fu) >> 52);
+// True when the name of n bytes at p, whose first word is `first`, is the keyword's name.
+[[gnu::always_inline]] inline bool IsKeywordName(TXmlKeyword k, const char *p, size_t n, uint64_t first) {
+    return detail::kKeywordNames[k].size() == n && detail::kFirstWords[k] == first &&
+           SameNameBeyondFirstWord(detail::kKeywordNames[k].data(), p, n);
+}
+
+// The hash that the keyword lookup uses: the key's two words multiplied, the name's length added to
+// the second, and the top twelve bits of the sum.
+constexpr uint32_t HashOf(TNameKey key, size_t n) {
+    return static_cast<uint32_t>((key.First * 0x9E3779B97F4A7C15u + (key.Last + n) * 0xC2B2AE3D27D4EB4Fu) >> 52);
 }
 
 namespace detail {
 inline constexpr size_t kKeywordSlots = 4096; // a power of two, ten times the names: probes stay short
 
-// The lookup table, built at compile time (keywords.cpp): per slot a keyword or kNoKeyword, and the
-// words of every keyword's name.
+// The lookup table, built at compile time (keywords.cpp): per slot a keyword or kNoKeyword.
 struct TKeywordTable {
     std::array<uint16_t, kKeywordSlots> Slot{};
-    std::array<TNameWords, kKeywordCount> Words{};
     int LongestProbe = 0;
 };
 extern const TKeywordTable kKeywordTable;
+} // namespace detail
 
-// The probe of the table for the name's words; `middle` compares what lies between them.
-template <typename Middle> uint16_t ProbeKeyword(std::string_view name, TNameWords w, Middle &&middle) noexcept {
+// The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword, for the name's
+// key at hand. xmlLast is never found.
+inline uint16_t FindKeyword(std::string_view name, TNameKey key) noexcept {
     const size_t n = name.size();
-    size_t i = HashOf(w, n) & (kKeywordSlots - 1);
-    for (;;) {
-        uint16_t k = kKeywordTable.Slot[i];
-        if (k == kNoKeyword) return kNoKeyword;
-        const TNameWords &c = kKeywordTable.Words[k];
-        if (c.First == w.First && c.Last == w.Last && kKeywordNames[k].size() == n && middle(k)) return k;
-        i = (i + 1) & (kKeywordSlots - 1);
+    for (size_t i = HashOf(key, n) & (detail::kKeywordSlots - 1);; i = (i + 1) & (detail::kKeywordSlots - 1)) {
+        uint16_t k = detail::kKeywordTable.Slot[i];
+        if (k == kNoKeyword || IsKeywordName(static_cast<TXmlKeyword>(k), name.data(), n, key.First)) return k;
     }
 }
 
-// The lookup of a name longer than 24 bytes, whose middle takes more than one word.
-uint16_t FindLongKeyword(std::string_view name, TNameWords w) noexcept;
-} // namespace detail
-
-// The keyword whose XML name equals the name exactly (case-sensitive), or kNoKeyword. xmlLast is
-// never found. `readable`: how many bytes from the name's start may be read (the name's length or
-// more); with eight of them a short name is read as one word.
-uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept;
-
-// The same with the name's words (NameWordsOf) at hand. The two words cover names up to sixteen
-// bytes; up to 24 the middle is one more word.
-inline uint16_t FindKeyword(std::string_view name, TNameWords words) noexcept {
-    const size_t n = name.size();
-    if (n > 24) return detail::FindLongKeyword(name, words);
-    return detail::ProbeKeyword(name, words, [&](uint16_t k) {
-        return n <= 16 ||
-               detail::LoadBytes(detail::kKeywordNames[k].data() + 8, 8) == detail::LoadBytes(name.data() + 8, 8);
-    });
+// The same for a name alone. `readable`: how many bytes from the name's start may be read (the
+// name's length or more); with eight of them a short name is read as one word.
+inline uint16_t FindKeyword(std::string_view name, size_t readable = 0) noexcept {
+    return FindKeyword(name, NameKeyOf(name.data(), name.size(), readable));
 }
 
 // FindKeyword, failing with "Unknown Identifier " + name when there is no such keyword.

@@ -1,5 +1,6 @@
 // TStringWrapper: the byte reader over the PDU of one conversion. It reads its own copy of the
-// input, one byte at a time, and never steps back. A short PDU (a request, say) is copied into the
+// input, one byte at a time; only a BER record steps back, to write its fields in table order after
+// reading them in wire order (MoveTo). A short PDU (a request, say) is copied into the
 // reader itself, a longer one into the conversion's memory.
 #pragma once
 
@@ -43,6 +44,9 @@ public:
         Position += static_cast<int32_t>(n);
         return bytes;
     }
+
+    // Moves the reading position to `pos`, a position the reader has stood at.
+    void MoveTo(int32_t pos) noexcept { Position = pos; }
 
     TContext &Context() const noexcept { return Owner; }
 

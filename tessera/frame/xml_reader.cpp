@@ -151,62 +151,8 @@ void TXmlReader::Next() {
         Cursor = p;
         return;
     }
-    const char *nameStart = p;
-    // Neighbouring tags often carry one name (the items of a list, an end tag after its start tag):
-    // when the text goes on with the last name and no further name character, it is that name
-    // again, keyword and all.
-    // Compared by words: the first eight bytes (cut to a short name), then the last eight and what
-    // lies between.
-    const size_t last = Name.size();
-    const size_t readable = static_cast<size_t>(End - p);
-    if (readable >= 8) {
-        const uint64_t word = detail::LoadBytes(p, 8);
-        if (last != 0 && readable >= last && (last >= 8 ? word : word & LowBytes(last)) == NameWord &&
-            (last <= 8 ||
-             (detail::LoadBytes(p + last - 8, 8) == detail::LoadBytes(Name.data() + last - 8, 8) &&
-              (last <= 16 || detail::SameBytes(p + 8, Name.data() + 8, last - 16)))) &&
-            !IsName(p[last])) {
-            p += last;
-        } else {
-            p = SkipName(p + 1, End);
-            NameKeyword = kNotLookedUp;
-            const size_t n = static_cast<size_t>(p - nameStart);
-            NameWord = n >= 8 ? word : word & LowBytes(n);
-        }
-    } else if (last != 0 && readable >= last && detail::SameBytes(p, Name.data(), last) && !IsName(p[last])) {
-        p += last;
-    } else {
-        p = SkipName(p + 1, End);
-        NameKeyword = kNotLookedUp;
-        NameWord = FirstWordOf(nameStart, static_cast<size_t>(p - nameStart), readable + 1);
-    }
-    Name = std::string_view(nameStart, static_cast<size_t>(p - nameStart));
-    // The usual attributes: one space, Value or Qty, "=" and a double quote, recognised at once.
-    size_t usual = 0;
-    if (End - p >= 8) {
-        uint64_t next = detail::LoadBytes(p, 8);
-        if (next == kSpaceValueQuote) {
-            usual = 8;
-            Attribute = xmlValue;
-        } else if ((next & 0xFFFFFFFFFFFFu) == kSpaceQtyQuote) {
-            usual = 6;
-            Attribute = xmlQty;
-        }
-    }
-    if (usual != 0) {
-        const char *valueStart = p + usual;
-        p = FindQuote(valueStart, End, '"');
-        // The usual end of a leaf: the quote, one space and "/>", compared as one word.
-        if (End - p >= 4 && QuadAt(p) == kQuoteSpaceSlashClose) {
-            Value = std::string_view(valueStart, static_cast<size_t>(p - valueStart));
-            HasAttribute = true;
-            Cursor = p + 4;
-            Token = kind;
-            return;
-        }
-        ReadValueEnd(p, valueStart, '"');
-        return CloseTag(p, kind);
-    }
+    p = ReadName(p);
+    if (ReadUsualAttribute(p, kind)) return;
     if (IsSpace(*p)) ++p;
     if (*p == '>') {
         Cursor = p + 1;
@@ -216,6 +162,56 @@ void TXmlReader::Next() {
     // Any other attribute is read apart, so that reading the usual tags calls nothing.
     if (IsName(*p)) return ReadOtherAttribute(p, kind);
     CloseTag(p, kind);
+}
+
+// Takes the name from p on (p stands on a name character) and returns where it ends. Neighbouring
+// tags often carry one name (the items of a list, an end tag after its start tag): when the text
+// goes on with the last name and no further name character, it is that name again, keyword and all;
+// otherwise the name is scanned and its keyword left to be looked up.
+[[gnu::always_inline]] inline const char *TXmlReader::ReadName(const char *p) {
+    const size_t last = Name.size();
+    const size_t readable = static_cast<size_t>(End - p) + 1; // the NUL included
+    const uint64_t word = detail::LoadBytes(p, readable >= 8 ? 8 : readable);
+    if (last != 0 && readable > last && (last >= 8 ? word : word & LowBytes(last)) == NameWord &&
+        SameNameBeyondFirstWord(p, Name.data(), last) && !IsName(p[last]))
+        return p + last;
+    const char *end = SkipName(p + 1, End);
+    const size_t n = static_cast<size_t>(end - p);
+    NameKeyword = kNotLookedUp;
+    NameWord = n >= 8 ? word : word & LowBytes(n);
+    Name = std::string_view(p, n);
+    return end;
+}
+
+// The usual attributes at p: one space, Value or Qty, "=" and a double quote, recognised at once as
+// one word, and the usual end of a leaf behind the value. True when the tag was read to its end (or
+// to where it broke the rules); false when no usual attribute stands at p.
+[[gnu::always_inline]] inline bool TXmlReader::ReadUsualAttribute(const char *p, TXmlTokenKind kind) {
+    if (End - p < 8) return false;
+    const uint64_t next = detail::LoadBytes(p, 8);
+    size_t usual;
+    if (next == kSpaceValueQuote) {
+        usual = 8;
+        Attribute = xmlValue;
+    } else if ((next & 0xFFFFFFFFFFFFu) == kSpaceQtyQuote) {
+        usual = 6;
+        Attribute = xmlQty;
+    } else {
+        return false;
+    }
+    const char *valueStart = p + usual;
+    p = FindQuote(valueStart, End, '"');
+    // The usual end of a leaf: the quote, one space and "/>", compared as one word.
+    if (End - p >= 4 && QuadAt(p) == kQuoteSpaceSlashClose) {
+        Value = std::string_view(valueStart, static_cast<size_t>(p - valueStart));
+        HasAttribute = true;
+        Cursor = p + 4;
+        Token = kind;
+        return true;
+    }
+    ReadValueEnd(p, valueStart, '"');
+    CloseTag(p, kind);
+    return true;
 }
 
 // The end of a tag after its attribute: "/>" or ">".

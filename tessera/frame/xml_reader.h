@@ -26,7 +26,6 @@ public:
     void Next();
 
     TXmlTokenKind Kind() const noexcept { return Token; }
-    std::string_view TagName() const noexcept { return Name; }
     // Offset of the next character to read (saturated at INT32_MAX for gigantic texts).
     int32_t Pos() const noexcept;
     // The number of characters of the text.
@@ -34,7 +33,7 @@ public:
 
     // The keyword of the current tag's name; fails with "Unknown Identifier " + name when it has none.
     TXmlKeyword TagKeyword() const {
-        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, TNameWords{NameWord, LastWord()});
+        if (NameKeyword == kNotLookedUp) NameKeyword = FindKeyword(Name, TNameKey{NameWord, LastWord()});
         if (NameKeyword == kNoKeyword) UnknownName();
         return static_cast<TXmlKeyword>(NameKeyword);
     }
@@ -67,30 +66,25 @@ public:
     TContext &Context() const noexcept { return Owner; }
 
 private:
+    friend struct TXmlReaderProbe; // the tests' view of the current tag's name
+
     // Not yet looked up: the keyword of a name is found when an element first asks about it. A
     // question about one keyword compares the name with that keyword's name alone.
     static constexpr uint16_t kNotLookedUp = 0xFFFE;
 
-    // TagKeyword() == k, comparing names while the keyword is not looked up: the first words, then the
-    // last eight bytes and what lies between.
+    // TagKeyword() == k, comparing the name with the keyword's alone while it is not looked up.
     [[gnu::always_inline]] bool IsTagKeyword(TXmlKeyword k) const {
         if (NameKeyword == k) return true;
-        if (NameKeyword == kNotLookedUp && k != xmlLast) {
-            std::string_view name = XmlName(k);
-            const size_t n = name.size();
-            if (n == Name.size() && detail::kFirstWords[k] == NameWord &&
-                (n <= 8 || (detail::LoadBytes(name.data() + n - 8, 8) == detail::LoadBytes(Name.data() + n - 8, 8) &&
-                            (n <= 16 || detail::SameBytes(name.data() + 8, Name.data() + 8, n - 16))))) {
-                NameKeyword = k;
-                return true;
-            }
+        if (NameKeyword == kNotLookedUp && k != xmlLast && IsKeywordName(k, Name.data(), Name.size(), NameWord)) {
+            NameKeyword = k;
+            return true;
         }
         return KeywordIs(k);
     }
     // TagKeyword() == k, out of the way of the usual tags.
     bool KeywordIs(TXmlKeyword k) const;
 
-    // The last eight bytes of a name longer than eight (else 0): the Last of NameWordsOf.
+    // The last eight bytes of a name longer than eight (else 0): the Last of its key.
     uint64_t LastWord() const noexcept {
         return Name.size() > 8 ? detail::LoadBytes(Name.data() + Name.size() - 8, 8) : 0;
     }
@@ -98,7 +92,11 @@ private:
     // Bytes that may be read from the start of a name in the text (its NUL included).
     size_t Readable(std::string_view name) const noexcept { return static_cast<size_t>(End - name.data()) + 1; }
 
+    // The steps of reading a tag, in their order: the tag (from just after its "<"), its name, the
+    // usual attribute, the end of the tag; any other attribute apart.
     void ReadTag(const char *p);
+    const char *ReadName(const char *p);
+    bool ReadUsualAttribute(const char *p, TXmlTokenKind kind);
     void CloseTag(const char *p, TXmlTokenKind kind);
     void ReadOtherAttribute(const char *p, TXmlTokenKind kind);
     bool ReadAttribute(const char *&p);
@@ -115,7 +113,7 @@ private:
     TXmlTokenKind Token = tkNone;
     bool HasAttribute = false;
     mutable uint16_t NameKeyword = kNotLookedUp; // the keyword of Name, kNoKeyword or kNotLookedUp
-    uint64_t NameWord = 0;                       // FirstWordOf(Name)
+    uint64_t NameWord = 0;                       // the first word of Name's key
     TXmlKeyword Attribute = xmlLast;
     std::string_view Name;
     std::string_view Value;

@@ -13,8 +13,9 @@ inline char *Put(char *p, std::string_view s) {
 }
 
 // Every keyword as "<Name" in a slot of its own, padded with spaces: a line copies the whole slot at
-// once (a fixed-size copy the compiler inlines) and moves on by the name's true length.
-constexpr size_t kSlot = 48;
+// once (a fixed-size copy the compiler inlines) and moves on by the name's true length. The copy
+// runs past the line's end by up to the writer's slack.
+constexpr size_t kSlot = TXmlWriter::kSlack;
 struct TNameSlots {
     std::array<std::array<char, kSlot>, kKeywordCount> Text{};
 };
@@ -33,8 +34,12 @@ constexpr TNameSlots kNames = [] {
     return t;
 }();
 
+// The text a discarding writer holds before it starts again from its beginning.
+constexpr size_t kDiscardRoom = 1024;
+
 // Spaces for the indentation of the usual levels, copied whole.
 constexpr size_t kSpaces = 32;
+static_assert(kSpaces <= TXmlWriter::kSlack, "an indentation block stays within the slack");
 constexpr std::array<char, kSpaces> kIndent = [] {
     std::array<char, kSpaces> t{};
     for (auto &c : t)
@@ -52,10 +57,9 @@ inline char *PutOpen(char *p, TXmlKeyword k) {
 
 inline char *TXmlWriter::BeginLine(size_t n) {
     size_t indent = Level > 0 ? 2 * static_cast<size_t>(Level) : 0;
-    // Room for the line, its carriage return and line feed, and the whole-slot copies that run past
-    // the line's end (overwritten by the next line or cut off); the spaces are copied a block at a
-    // time, which the same room covers.
-    size_t room = indent + n + 2 + kSlot;
+    // The room of the line: the indentation, the line, its carriage return and line feed, and the
+    // slack behind them that the whole-slot and whole-block copies write on.
+    size_t room = indent + n + 2 + kSlack;
     if (room > Output.Room()) {
         Wanted = room;
         return nullptr;
@@ -70,7 +74,12 @@ inline char *TXmlWriter::BeginLine(size_t n) {
     return p + indent;
 }
 
+TXmlWriter::TXmlWriter(TDiscard) : Discarding(true) {
+    Output.Reserve(kDiscardRoom);
+}
+
 template <auto Write, typename... A> [[gnu::noinline]] void TXmlWriter::GrowThen(A... args) {
+    if (Discarding) Output.Truncate(0);
     Output.Reserve(Output.Size() + Wanted);
     (this->*Write)(args...);
 }
@@ -80,10 +89,9 @@ inline void EndLine(char *q) {
     std::memcpy(q, "\r\n", 2);
 }
 
-void TXmlWriter::Fail(std::string_view text, std::string_view more) {
-    if (Failed) return;
+void TXmlWriter::FailText(std::initializer_list<TTextPiece> pieces) {
     try {
-        Failure.assign(text).append(more);
+        Failure = JoinText(pieces);
     } catch (const std::bad_alloc &) {
         FailureLost = true; // the conversion fails with "Out of memory" at position 0 as the text would
         throw;

@@ -22,4 +22,6 @@ constexpr TChoiceClass T_KeyInfo{"T_KeyInfo",
                                      {2, xmlAgreedKey, &T_AgreedKey},
                                  }};
 
+static_assert(T_KeyInfo.NamesAreTheClassesOwn());
+
 } // namespace tessera

@@ -74,4 +74,7 @@ constexpr TSequenceClass T_AccessRequest =
 constexpr TSequenceClass T_AccessResponse =
     WithLongInvokeIdAndDateTime("T_AccessResponse", xmlAccessResponse, T_AccessResponseBody);
 
+static_assert(T_AccessRequestSpecification.NamesAreTheClassesOwn());
+static_assert(T_AccessResponseSpecification.NamesAreTheClassesOwn());
+
 } // namespace tessera

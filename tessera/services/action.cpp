@@ -41,8 +41,8 @@ constexpr TChoiceClass T_ActionRequest{
      {5, xmlActionRequestWithListAndFirstPBlock, &T_ActionRequestWithListAndWithFirstPBlock},
      {6, xmlActionRequestWithPBlock, &T_ActionRequestWithPBlock}}};
 
-// The single response of the standard is no record of its own here: its result and optional return
-// parameters follow the invoke id directly.
+// The single response (a result and optional return parameters) is no record of its own here: its
+// fields follow the invoke id directly.
 constexpr TSequenceClass T_ActionResponseNormal{
     "T_ActionResponseNormal",
     xmlActionResponseNormal,
@@ -66,5 +66,8 @@ constexpr TChoiceClass T_ActionResponse{
      {2, xmlActionResponseWithPBlock, &T_ActionResponseWithPBlock},
      {3, xmlActionResponseWithList, &T_ActionResponseWithList},
      {4, xmlActionResponseForNextPBlock, &T_ActionResponseForNextPBlock}}};
+
+static_assert(T_ActionRequest.NamesAreTheClassesOwn());
+static_assert(T_ActionResponse.NamesAreTheClassesOwn());
 
 } // namespace tessera

@@ -39,4 +39,7 @@ constexpr TChoiceClass T_GetResponse{"T_GetResponse",
                                       {2, xmlGetResponseWithDataBlock, &T_GetResponseWithDataBlock},
                                       {3, xmlGetResponseWithList, &T_GetResponseWithList}}};
 
+static_assert(T_GetRequest.NamesAreTheClassesOwn());
+static_assert(T_GetResponse.NamesAreTheClassesOwn());
+
 } // namespace tessera

@@ -67,4 +67,7 @@ constexpr TChoiceClass T_SetResponse{
      {4, xmlSetResponseForLastDataBlockWithList, &T_SetResponseForLastDataBlockWithList},
      {5, xmlSetResponseWithList, &T_SetResponseWithList}}};
 
+static_assert(T_SetRequest.NamesAreTheClassesOwn());
+static_assert(T_SetResponse.NamesAreTheClassesOwn());
+
 } // namespace tessera

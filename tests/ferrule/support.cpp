@@ -7,21 +7,7 @@
 
 namespace ferrule_test {
 
-ByteString Hex(std::string_view text) {
-    ByteString bytes;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        throw std::invalid_argument("not a hex digit");
-    };
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(nibble(text[i]) << 4 | nibble(text[i + 1])));
-    return bytes;
-}
-
-ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad,
-                       const ByteString &pt) {
+ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteString &aad, const ByteString &pt) {
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     int n = 0, produced = 0;
     ByteString out(pt.size() + 16);
@@ -36,16 +22,6 @@ ByteString OpenSslSeal(const ByteString &key, const ByteString &iv, const ByteSt
     EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + pt.size()), 1);
     EVP_CIPHER_CTX_free(ctx);
     return out;
-}
-
-std::string ToHex(const std::uint8_t *data, std::size_t size) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 15];
-    }
-    return text;
 }
 
 std::vector<Record> ReadVectors(const std::string &file) {

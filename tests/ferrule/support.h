@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "ferrule/engine.h"
+#include "tests/support/hex.h"
 
 namespace ferrule_test {
 
 using ByteString = std::vector<std::uint8_t>;
 using Record = std::map<std::string, std::string>;
 
-ByteString Hex(std::string_view text);
-std::string ToHex(const std::uint8_t *data, std::size_t size);
+inline ByteString Hex(std::string_view text) {
+    return test_support::FromHex(text);
+}
+inline std::string ToHex(const std::uint8_t *data, std::size_t size) {
+    return test_support::ToHex(data, size, "");
+}
 inline std::string ToHex(const ByteString &bytes) {
     return ToHex(bytes.data(), bytes.size());
 }

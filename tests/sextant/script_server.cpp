@@ -9,26 +9,6 @@
 
 namespace sextant_test {
 
-Bytes Hex(const std::string &hex) {
-    Bytes out;
-    std::string digits;
-    for (char c : hex)
-        if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string ToHex(const Bytes &bytes) {
-    std::string out;
-    char digits[4];
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(digits, sizeof digits, i ? " %02X" : "%02X", bytes[i]);
-        out += digits;
-    }
-    return out;
-}
-
 Bytes Encode(FrameKind kind, uint8_t nr, uint8_t ns, bool segmented, Bytes information) {
     HdlcFrame frame;
     frame.Kind = kind;

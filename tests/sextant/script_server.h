@@ -11,6 +11,7 @@
 
 #include "sextant.h"
 #include "sextant/frame.h"
+#include "tests/support/hex.h"
 
 namespace sextant_test {
 
@@ -18,8 +19,12 @@ using Bytes = std::vector<uint8_t>;
 using sextant::FrameKind;
 using sextant::HdlcFrame;
 
-Bytes Hex(const std::string &hex);
-std::string ToHex(const Bytes &bytes);
+inline Bytes Hex(const std::string &hex) {
+    return test_support::FromHex<Bytes>(hex);
+}
+inline std::string ToHex(const Bytes &bytes) {
+    return test_support::ToHex(bytes);
+}
 
 inline constexpr int32_t kClient = 0x10;
 inline constexpr int32_t kServer = 0x01;

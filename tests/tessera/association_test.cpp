@@ -102,9 +102,11 @@ TEST(BerWrap, PutsTagAndShortestLengthInFront) {
     }
 }
 
-// A release request whose user information holds a release request, `levels` deep.
-tessera_test::Bytes NestedReleasePdu(int levels) {
-    tessera_test::Bytes inner = {0x62, 0x00};
+// A release request whose user information holds a release request, `levels` deep, around the
+// innermost APDU; each request has the reason field `reason` (none when empty) before its user
+// information.
+tessera_test::Bytes NestedReleasePdu(int levels, tessera_test::Bytes inner = {0x62, 0x00},
+                                     const tessera_test::Bytes &reason = {}) {
     auto withLength = [](uint8_t tag, const tessera_test::Bytes &content) {
         const size_t n = content.size();
         std::string head(1, static_cast<char>(tag));
@@ -120,17 +122,20 @@ tessera_test::Bytes NestedReleasePdu(int levels) {
         return out;
     };
     for (int i = 0; i < levels; ++i) {
-        tessera_test::Bytes octets = withLength(0x04, inner);
-        inner = withLength(0x62, withLength(0xBE, octets));
+        tessera_test::Bytes record = reason;
+        const tessera_test::Bytes user = withLength(0xBE, withLength(0x04, inner));
+        record.insert(record.end(), user.begin(), user.end());
+        inner = withLength(0x62, record);
     }
     return inner;
 }
 
-std::string NestedReleaseXml(int levels) {
+std::string NestedReleaseXml(int levels, const std::string &inner = "<ReleaseRequest></ReleaseRequest>",
+                             const std::string &reason = "") {
     std::string xml;
     for (int i = 0; i < levels; ++i)
-        xml += "<ReleaseRequest><UserInformation>";
-    xml += "<ReleaseRequest></ReleaseRequest>";
+        xml += "<ReleaseRequest>" + reason + "<UserInformation>";
+    xml += inner;
     for (int i = 0; i < levels; ++i)
         xml += "</UserInformation></ReleaseRequest>";
     return xml;
@@ -162,6 +167,44 @@ TEST(UserInformationNesting, TheFrameBoundHoldsInBothDirections) {
     const auto deep = tessera_test::ToPdu(aarq);
     EXPECT_EQ(deep.Code, 1);
     EXPECT_EQ(deep.Message, "Nesting deeper than 256 levels");
+}
+
+// Release requests nested through their user information around an InitiateRequest: the APDU
+// choice, then two levels per request (the record and the APDU in its user information), then the
+// InitiateRequest, whose conformance block is a leaf both ways. 127 requests take 256 levels and
+// convert both ways; the 128th request's APDU is one level too deep in either direction.
+TEST(UserInformationNesting, ReleaseRequestsAroundAnInitiateRequestNestAlikeBothWays) {
+    const tessera_test::Bytes initiate = tessera_test::Hex("01 00 00 00 06 5F 1F 04 00 00 00 10 04 B0");
+    const tessera_test::Bytes reason = tessera_test::Hex("80 01 00");
+    const std::string initiateXml = "<InitiateRequest><ProposedDlmsVersionNumber Value=\"06\" />"
+                                    "<ProposedConformance><ConformanceBit Name=\"Get\" /></ProposedConformance>"
+                                    "<ProposedMaxPduSize Value=\"04B0\" /></InitiateRequest>";
+    const std::string reasonXml = "<Reason Value=\"Normal\" />";
+    const tessera_test::Bytes reproducer = NestedReleasePdu(127, initiate, reason);
+    ASSERT_EQ(reproducer.size(), 1810u);
+    ASSERT_EQ(tessera_test::HexOf(tessera_test::Bytes(reproducer.begin(), reproducer.begin() + 16)),
+              "62 82 07 0E 80 01 00 BE 82 07 07 04 82 07 03 62");
+    for (int n : {1, 126, 127}) {
+        const tessera_test::Bytes pdu = NestedReleasePdu(n, initiate, reason);
+        const auto fromText = tessera_test::ToPdu(NestedReleaseXml(n, initiateXml, reasonXml));
+        ASSERT_TRUE(fromText.Ok()) << n << ": " << fromText.Message;
+        EXPECT_EQ(fromText.Pdu(), pdu) << n;
+        const auto xml = tessera_test::ToXml(pdu);
+        ASSERT_TRUE(xml.Ok()) << n << ": " << xml.Message;
+        const auto back = tessera_test::ToPdu(xml.Output);
+        ASSERT_TRUE(back.Ok()) << n << ": " << back.Message;
+        EXPECT_EQ(back.Pdu(), pdu) << n;
+    }
+    const tessera_test::Bytes deep = NestedReleasePdu(128, initiate, reason);
+    const auto deepPdu = tessera_test::ToXml(deep);
+    EXPECT_EQ(deepPdu.Code, 3);
+    EXPECT_EQ(deepPdu.Message, "Nesting deeper than 256 levels");
+    EXPECT_EQ(deepPdu.Position, static_cast<int32_t>(deep.size() - initiate.size())); // where it begins
+    const auto deepXml = tessera_test::ToPdu(NestedReleaseXml(128, initiateXml, reasonXml));
+    EXPECT_EQ(deepXml.Code, 1);
+    EXPECT_EQ(deepXml.Message, "Nesting deeper than 256 levels");
+    const std::string open = "<ReleaseRequest>" + reasonXml + "<UserInformation>";
+    EXPECT_EQ(deepXml.Position, static_cast<int32_t>(128 * open.size())); // after the last <UserInformation>
 }
 
 } // namespace

@@ -6,23 +6,21 @@
 
 namespace tessera_test {
 
-Bytes Hex(const std::string &text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (c != ' ') digits += c;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
+tessera::TBytes HexStrToByteStr(std::string_view text, tessera::TArena &arena) {
+    const size_t most = text.size() / 2;
+    auto *bytes = arena.AllocateArray<uint8_t>(most == 0 ? 1 : most);
+    return tessera::TBytes(bytes, tessera::HexDecode(text, bytes, most));
 }
 
-std::string HexOf(const Bytes &bytes) {
+std::string ByteStrToHexStr(tessera::TBytes bytes) {
+    std::string s(2 * bytes.size(), '\0');
+    tessera::ByteStrToHex(bytes.data(), bytes.size(), s.data());
+    return s;
+}
+
+std::string IntToStr(int64_t value) {
     std::string s;
-    char b[4];
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", bytes[i]);
-        s += b;
-    }
+    tessera::AppendDecimal(s, value);
     return s;
 }
 
@@ -62,7 +60,7 @@ Converted FromXml(const tessera::TElementClass &cls, tessera::TXmlKeyword keywor
     try {
         reader.Next();
         TPduOutput out;
-        cls.ToPdu(keyword, reader, out);
+        cls.XmlToPdu(keyword, reader, out);
         out.ThrowDeferred();
         c.Text = HexOf(Bytes(out.Data(), out.Data() + out.Size()));
     } catch (const Exception &e) {
@@ -79,9 +77,9 @@ Converted FromPdu(const tessera::TElementClass &cls, tessera::TXmlKeyword keywor
     Bytes pdu = Hex(hex);
     TStringWrapper reader(context, pdu.data(), static_cast<int32_t>(pdu.size()));
     try {
-        TBase *e = cls.FromPdu(keyword, reader);
         TXmlWriter w;
-        e->WriteXml(w);
+        cls.PduToXml(keyword, reader, w);
+        if (w.Failed) Throw(w.Failure);
         c.Text.assign(reinterpret_cast<const char *>(w.Output.Data()), w.Output.Size());
     } catch (const Exception &e) {
         c.Failure = e.Text();

@@ -9,14 +9,25 @@
 #include "tessera.h"
 #include "tessera/frame/element_base.h"
 #include "tessera/frame/exception.h"
+#include "tests/support/hex.h"
 
 namespace tessera_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// "C0 01 FF" -> bytes.
-Bytes Hex(const std::string &text);
-std::string HexOf(const Bytes &bytes);
+// "C0 01 FF" -> bytes, and back.
+inline Bytes Hex(std::string_view text) {
+    return test_support::FromHex(text);
+}
+inline std::string HexOf(const Bytes &bytes) {
+    return test_support::ToHex(bytes);
+}
+
+// The library's pieces as the tests look at them: the hexadecimal decoder over a whole text into
+// the arena, as the octet strings use it; bytes as their digits; a number in decimal.
+tessera::TBytes HexStrToByteStr(std::string_view text, tessera::TArena &arena);
+std::string ByteStrToHexStr(tessera::TBytes bytes);
+std::string IntToStr(int64_t value);
 
 struct Outcome {
     int32_t Code = 0;

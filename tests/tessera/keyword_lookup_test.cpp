@@ -7,14 +7,15 @@
 #include <string>
 
 #include "tessera/frame/keywords.h"
-#include "tessera_examples/keyword_names.h"
+#include "tests/support/keyword_names.h"
 
 using namespace tessera;
 
 TEST(KeywordLookup, EveryNumberCarriesItsName) {
-    ASSERT_EQ(tex::kKeywordNames.size(), static_cast<size_t>(kKeywordCount));
+    ASSERT_EQ(test_support::kKeywordNames.size(), static_cast<size_t>(kKeywordCount));
     for (int k = 0; k < kKeywordCount; ++k)
-        EXPECT_EQ(XmlName(static_cast<TXmlKeyword>(k)), tex::kKeywordNames[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(XmlName(static_cast<TXmlKeyword>(k)), test_support::kKeywordNames[static_cast<size_t>(k)])
+            << k;
 }
 
 // Each name changed in one place (a character replaced, removed or added, at every position) is

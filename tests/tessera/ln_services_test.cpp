@@ -1,7 +1,7 @@
 // The records and results of the logical-name services on their own: each class converts both ways
 // under the keywords its holders pass, and the result enumerations name exactly their codes. The
 // APDUs, non-canonical forms and failures are in the example tables
-// (tests/tessera_examples/cases_ln_services.cpp).
+// (the converter's example tables).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,11 @@ struct ClassCase {
     std::string pdu;     // hex
     std::string xml;     // lines, each ended by CR LF
 };
+
+// A case is shown by its name and bytes (never its raw storage, which holds padding).
+void PrintTo(const ClassCase &c, std::ostream *os) {
+    *os << c.name << ": " << c.pdu;
+}
 
 std::string L(std::initializer_list<const char *> lines) {
     std::string s;

@@ -11,9 +11,12 @@
 #include "tessera/frame/string_wrapper.h"
 
 using namespace tessera;
+using tessera_test::ByteStrToHexStr;
 using tessera_test::FailureOf;
 using tessera_test::Hex;
 using tessera_test::HexOf;
+using tessera_test::HexStrToByteStr;
+using tessera_test::IntToStr;
 
 TEST(PrimitiveRules, LongLengthFormsOfSmallValues) {
     struct Case {

@@ -11,9 +11,12 @@
 #include "tessera/frame/string_wrapper.h"
 
 using namespace tessera;
+using tessera_test::ByteStrToHexStr;
 using tessera_test::FailureOf;
 using tessera_test::Hex;
 using tessera_test::HexOf;
+using tessera_test::HexStrToByteStr;
+using tessera_test::IntToStr;
 
 namespace {
 
@@ -213,37 +216,50 @@ TEST(Hex, EveryByteAtEveryPlaceToText) {
                 std::snprintf(pair, sizeof pair, "%02X", all[i]);
                 expected += pair;
             }
-            ASSERT_EQ(ByteStrToHexStr(TBytes(all.data() + start, length)), expected) << start << "+" << length;
+            ASSERT_EQ(ByteStrToHexStr(TBytes(all.data() + start, length)), expected)
+                << start << "+" << length;
         }
 }
 
-// The integer value read whole: plain digit pairs of exactly the width, anything else refused (left
-// to the general routine), including the characters next to the digit and letter ranges.
-TEST(Hex, FixedWidthValue) {
+// The integer values through the decoder's usual way (plain digit pairs, eight digits at a time):
+// their bytes whole; a digit short or a byte more counted as the text holds them; the characters
+// next to the digit and letter ranges, anywhere, refused as in the general loop (a space skipped).
+TEST(Hex, IntegerWidthsDecodeWhole) {
     struct Case {
         const char *text;
-        int width;
+        size_t width;
         uint64_t value;
+    };
+    auto valueOf = [](const uint8_t *bytes, size_t n) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v = v << 8 | bytes[i];
+        return v;
     };
     for (const Case &c : {Case{"00", 1, 0}, Case{"FF", 1, 0xFF}, Case{"9A", 1, 0x9A}, Case{"012C", 2, 300},
                           Case{"DEADBEEF", 4, 0xDEADBEEF}, Case{"0123456789ABCDEF", 8, 0x0123456789ABCDEF},
                           Case{"FEDCBA9876543210", 8, 0xFEDCBA9876543210}}) {
-        uint64_t v = 7;
-        EXPECT_TRUE(FixedHexToUnsigned(c.text, c.width, v)) << c.text;
-        EXPECT_EQ(v, c.value) << c.text;
+        uint8_t out[8];
+        ASSERT_EQ(HexDecode(c.text, out, sizeof out), c.width) << c.text;
+        EXPECT_EQ(valueOf(out, c.width), c.value) << c.text;
     }
-    for (int width : {1, 2, 4, 8}) {
-        std::string good(2 * static_cast<size_t>(width), '5');
-        uint64_t v = 7;
-        EXPECT_FALSE(FixedHexToUnsigned(good.substr(1), width, v)) << width; // one digit short
-        EXPECT_FALSE(FixedHexToUnsigned(good + "55", width, v)) << width;    // one byte too many
+    for (size_t width : {1, 2, 4, 8}) {
+        const std::string good(2 * width, '5');
+        uint8_t out[8];
+        EXPECT_EQ(HexDecode(good.substr(1), out, sizeof out), width - 1) << width; // the odd digit dropped
+        EXPECT_EQ(HexDecode(good + "55", out, sizeof out), width + 1) << width;    // counted past the room
         for (size_t at = 0; at < good.size(); ++at)
             for (char bad : {'/', ':', '@', 'G', 'a', 'f', ' ', '\0', '\x7F', '\x80', '\xB0', '\xFF'}) {
                 std::string text = good;
                 text[at] = bad;
-                EXPECT_FALSE(FixedHexToUnsigned(text, width, v)) << width << " " << at << " " << int(bad);
+                if (bad == ' ') {
+                    EXPECT_EQ(HexDecode(text, out, sizeof out), width - 1) << width << " " << at;
+                    continue;
+                }
+                EXPECT_EQ(FailureOf([&] { HexDecode(text, out, sizeof out); }),
+                          "HexStrToByteStr: Illegal character")
+                    << width << " " << at << " " << int(bad);
             }
-        EXPECT_EQ(v, 7u); // untouched by every refusal
     }
 }
 

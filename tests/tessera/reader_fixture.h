@@ -4,10 +4,19 @@
 #include "tessera/frame/context.h"
 #include "tessera/frame/xml_reader.h"
 
+namespace tessera {
+// What the tests look at inside the reader.
+struct TXmlReaderProbe {
+    static std::string_view Name(const TXmlReader &reader) { return reader.Name; }
+};
+} // namespace tessera
+
 namespace tessera_test {
 
 struct Reader {
     explicit Reader(const char *text) : R(Context, text) { R.Next(); }
+    // The name of the current tag, as read.
+    std::string_view TagName() const { return tessera::TXmlReaderProbe::Name(R); }
     tessera::TContext Context;
     tessera::TXmlReader R;
 };

@@ -92,7 +92,7 @@ TEST(XmlReader, FirstTokenForms) {
         EXPECT_EQ(r.R.Kind(), c.Kind) << c.Text;
         EXPECT_EQ(r.R.Pos(), c.Pos) << c.Text;
         if (c.Kind == tkStartTag || c.Kind == tkStopTag) {
-            EXPECT_EQ(r.R.TagName(), c.Name) << c.Text;
+            EXPECT_EQ(r.TagName(), c.Name) << c.Text;
         }
         if (c.Kind == tkStartTag && c.Value != nullptr) {
             EXPECT_EQ(r.R.GetAttribute(xmlValue), c.Value) << c.Text;
@@ -167,13 +167,15 @@ TEST(XmlReader, NameEndsAtEveryOtherByteInEveryPlace) {
     };
     for (unsigned c = 1; c < 256; ++c) {
         for (size_t at = 1; at < 40; ++at) {
-            std::string name = "N" + std::string(at - 1, 'a');
+            const std::string name = std::string(1, 'N').append(at - 1, 'a');
             // After a name character the name goes on across the next sixteen; after any other
-            // character nothing follows that could be read as an attribute.
-            std::string text = "<" + name + static_cast<char>(c) + std::string(40, isName(c) ? 'b' : '-') + ">";
+            // character nothing follows that could be read as an attribute. (Appended part by part:
+            // g++ 12 at -O3 takes the chained temporaries for an overlapping copy.)
+            std::string text = std::string(1, '<').append(name);
+            text.append(1, static_cast<char>(c)).append(40, isName(c) ? 'b' : '-').append(1, '>');
             Reader r(text.c_str());
             std::string expected = isName(c) ? text.substr(1, text.size() - 2) : name;
-            ASSERT_EQ(std::string(r.R.TagName()), expected) << "byte " << c << " at " << at;
+            ASSERT_EQ(std::string(r.TagName()), expected) << "byte " << c << " at " << at;
         }
     }
 }

@@ -60,6 +60,14 @@ CaseGroup LnServiceCases();   // Get, Set, Action with their descriptors, result
 CaseGroup AssociationCases(); // AARQ/AARE, RLRQ/RLRE, Initiate, service errors, short-name services
 CaseGroup ProtectedCases();   // access, notifications, exception, block transfer, protected APDUs
 
+// One behaviour of one APDU family per case, with the XML written in one line (one_line.h), one
+// file per group (cases_<group>_behaviours.cpp). They run through the same tests as the tables
+// above, as a table of their own.
+void LnServiceBehaviours(CaseGroup &g);
+void AssociationBehaviours(CaseGroup &g);
+void ProtectedBehaviours(CaseGroup &g);
+const CaseGroup &BehaviourCases();
+
 // Every case of the tables: those of cases_values.cpp and cases_errors.cpp, then each group's.
 const std::vector<TwoWayCase> &TwoWayCases();
 const std::vector<PduReadCase> &PduReadCases();

@@ -389,4 +389,15 @@ void PrintTo(const ErrorCase &c, std::ostream *os) {
         << (c.direction == Direction::ToPdu ? c.input.substr(0, 80) : Hex(c.input.substr(0, 32))) << "]";
 }
 
+const CaseGroup &BehaviourCases() {
+    static const CaseGroup cases = [] {
+        CaseGroup g;
+        LnServiceBehaviours(g);
+        AssociationBehaviours(g);
+        ProtectedBehaviours(g);
+        return g;
+    }();
+    return cases;
+}
+
 } // namespace tex

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/hex.h"
+
 namespace tex {
 namespace {
 
@@ -64,13 +66,6 @@ TOutputBuffer StaleHandle() {
     return reinterpret_cast<TOutputBuffer>(static_cast<uintptr_t>(0xDEAD0));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    throw std::invalid_argument(std::string("not a hexadecimal digit: ") + c);
-}
-
 } // namespace
 
 std::ostream &operator<<(std::ostream &os, const Outcome &o) {
@@ -94,24 +89,11 @@ Outcome ToXml(const uint8_t *pdu, int32_t length) {
 
 std::string Bytes(std::string_view hex, int32_t *mark) {
     if (mark) *mark = -1;
-    std::string out;
-    int pending = -1;
-    for (char c : hex) {
-        if (c == ' ') continue;
-        if (c == '|') {
-            if (mark) *mark = static_cast<int32_t>(out.size());
-            continue;
-        }
-        const int d = HexDigit(c);
-        if (pending < 0) {
-            pending = d;
-        } else {
-            out.push_back(static_cast<char>(pending * 16 + d));
-            pending = -1;
-        }
-    }
-    if (pending >= 0) throw std::invalid_argument("odd number of hexadecimal digits");
-    return out;
+    const size_t at = hex.find('|');
+    if (at == std::string_view::npos) return test_support::FromHex<std::string>(hex);
+    std::string before = test_support::FromHex<std::string>(hex.substr(0, at));
+    if (mark) *mark = static_cast<int32_t>(before.size());
+    return before + test_support::FromHex<std::string>(hex.substr(at + 1));
 }
 
 std::string Unmark(std::string_view text, int32_t *mark) {
@@ -125,14 +107,7 @@ std::string Unmark(std::string_view text, int32_t *mark) {
 }
 
 std::string Hex(std::string_view bytes, std::string_view separator) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        if (!out.empty()) out += separator;
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 15]);
-    }
-    return out;
+    return test_support::ToHex(bytes, separator);
 }
 
 std::string Length(size_t n) {

@@ -7,11 +7,13 @@
 
 #include "cases.h"
 #include "conversion.h"
-#include "keyword_names.h"
+#include "tests/support/keyword_names.h"
 #include "vocabulary.h"
 
 namespace tex {
 namespace {
+
+using test_support::kKeywordNames;
 
 class Failure : public testing::TestWithParam<ErrorCase> {};
 
@@ -26,10 +28,12 @@ TEST_P(Failure, ReportsItsTextAndPosition) {
     EXPECT_EQ(o.position, c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Failure, testing::ValuesIn(ErrorCases()),
-                         [](const testing::TestParamInfo<ErrorCase> &info) {
-                             return TestName(info.param.name);
-                         });
+std::string FailureName(const testing::TestParamInfo<ErrorCase> &info) {
+    return TestName(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Failure, testing::ValuesIn(ErrorCases()), FailureName);
+INSTANTIATE_TEST_SUITE_P(Behaviours, Failure, testing::ValuesIn(BehaviourCases().errors), FailureName);
 
 template <size_t N> bool HasTag(const std::array<NamedTag, N> &table, unsigned tag) {
     return std::any_of(table.begin(), table.end(), [&](const NamedTag &t) { return t.tag == tag; });

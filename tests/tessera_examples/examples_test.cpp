@@ -5,6 +5,7 @@
 
 #include "cases.h"
 #include "conversion.h"
+#include "one_line.h"
 
 namespace tex {
 namespace {
@@ -35,7 +36,16 @@ TEST_P(TwoWay, ConvertsExactlyInBothDirections) {
     ExpectConversions(GetParam().pdu, &GetParam().xml, GetParam().pdu);
 }
 
+// The reader takes the tags without the line ends and indentation between them.
+TEST_P(TwoWay, ReadsTheTextInOneLine) {
+    const Outcome pdu = ToPdu(OneLine(GetParam().xml));
+    ASSERT_TRUE(pdu.ok()) << pdu;
+    EXPECT_EQ(Hex(pdu.output), Hex(GetParam().pdu));
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, TwoWay, testing::ValuesIn(TwoWayCases()), CaseName<TwoWayCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, TwoWay, testing::ValuesIn(BehaviourCases().twoWay),
+                         CaseName<TwoWayCase>);
 
 class PduRead : public testing::TestWithParam<PduReadCase> {};
 
@@ -44,6 +54,8 @@ TEST_P(PduRead, ReadsTheLongerFormsAndWritesTheCanonicalOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, PduRead, testing::ValuesIn(PduReadCases()), CaseName<PduReadCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, PduRead, testing::ValuesIn(BehaviourCases().pduRead),
+                         CaseName<PduReadCase>);
 
 class XmlRead : public testing::TestWithParam<XmlReadCase> {};
 
@@ -54,6 +66,8 @@ TEST_P(XmlRead, AcceptsTheLooserTextForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, XmlRead, testing::ValuesIn(XmlReadCases()), CaseName<XmlReadCase>);
+INSTANTIATE_TEST_SUITE_P(Behaviours, XmlRead, testing::ValuesIn(BehaviourCases().xmlRead),
+                         CaseName<XmlReadCase>);
 
 class RoundTripProperty : public testing::TestWithParam<RoundTrip> {};
 

@@ -298,5 +298,44 @@ TEST(ConverterConcurrency, ManyThreadsConvertAtOnce) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// Cuts of an input at about 2000 places spread evenly over it (every place of a shorter one).
+std::vector<size_t> Cuts(size_t size) {
+    std::vector<size_t> cuts;
+    const size_t step = size / 2000 + 1;
+    for (size_t n = 0; n < size; n += step)
+        cuts.push_back(n);
+    return cuts;
+}
+
+// Every two-way case cut short: its PDU runs out of bytes exactly where it was cut, and its text
+// fails (its last end tag is missing) at a position within what is left.
+// The two-way cases of the examples and of the behaviours.
+std::vector<TwoWayCase> AllTwoWayCases() {
+    std::vector<TwoWayCase> all = TwoWayCases();
+    all.insert(all.end(), BehaviourCases().twoWay.begin(), BehaviourCases().twoWay.end());
+    return all;
+}
+
+TEST(ConverterCutShort, PduRunsOutOfBytesWhereItEnds) {
+    for (const TwoWayCase &c : AllTwoWayCases()) {
+        for (size_t n : Cuts(c.pdu.size())) {
+            const Outcome o = ToXml(c.pdu.substr(0, n));
+            EXPECT_TRUE(o.code == 3 && o.message == "TStringWrapper: No more bytes" &&
+                        o.position == static_cast<int32_t>(n))
+                << c.name << " cut to " << n << " bytes: " << o;
+        }
+    }
+}
+
+TEST(ConverterCutShort, XmlFailsWithinTheText) {
+    for (const TwoWayCase &c : AllTwoWayCases()) {
+        for (size_t n : Cuts(c.xml.size())) {
+            const Outcome o = ToPdu(c.xml.substr(0, n));
+            EXPECT_TRUE(o.code == 1 && o.position >= 0 && o.position <= static_cast<int32_t>(n))
+                << c.name << " cut to " << n << " characters: " << o;
+        }
+    }
+}
+
 } // namespace
 } // namespace tex

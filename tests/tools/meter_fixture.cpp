@@ -66,10 +66,6 @@ bool GcmOpen(const Bytes &key, const Bytes &iv, const Bytes &aad, const Bytes &c
     return std::equal(tag.begin(), tag.end(), resealed.begin() + static_cast<std::ptrdiff_t>(cipher.size()));
 }
 
-Bytes Hex(const std::string &text) {
-    return dlmstool::ParseHexOrThrow(text, "test hex");
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes &p : parts)

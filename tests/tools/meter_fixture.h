@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sextant.h"
+#include "tests/support/hex.h"
 #include "tools/meter/memory_link.h"
 
 namespace toolstest {
@@ -39,7 +40,9 @@ Bytes GcmSeal(const Bytes &key, const Bytes &iv, const Bytes &aad, const Bytes &
 bool GcmOpen(const Bytes &key, const Bytes &iv, const Bytes &aad, const Bytes &cipher, const Bytes &tag,
              Bytes &plain);
 
-Bytes Hex(const std::string &text);
+inline Bytes Hex(const std::string &text) {
+    return test_support::FromHex<Bytes>(text);
+}
 Bytes Concat(std::initializer_list<Bytes> parts);
 
 } // namespace toolstest

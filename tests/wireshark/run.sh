@@ -247,6 +247,33 @@ udp_and_ports)
         expect "$(printf 'GetResponse\t\t1\tSuccess\t10')" "$work/fields" "$choice"
     done
     ;;
+dlms_pcap)
+    # The captures dlms itself writes (--pcap): the wrapper as TCP, HDLC over a pty as USER0 frames;
+    # a capture that cannot be written fails the run.
+    for kind in wrapper pty; do
+        meter "$kind" --ciphered --auth hls-gmac --max-pdu 512
+        "$dlms" read "${link[@]}" --ciphered --auth hls-gmac --systitle "$client_title" "${profile[@]}" \
+            --pcap "$work/$kind.pcap" >/dev/null 2>"$work/err" || fail "dlms read --pcap: $(cat "$work/err")"
+        stop_meter
+        chmod a+r "$work/$kind.pcap"
+        opts=()
+        [ "$kind" = pty ] && opts=("${user0[@]}")
+        ts -r "$work/$kind.pcap" "${opts[@]}" "${keys[@]}" -Y dlms.apdu -T fields -e dlms.pdu_type -e dlms.obis \
+            -e dlms.result >"$work/fields"
+        expect "$(printf 'glo_GetRequest,GetRequest\t1.0.99.1.0.255')" "$work/fields" "$kind: deciphered request"
+        expect 'glo_GetResponse,GetResponse' "$work/fields" "$kind: deciphered blocks"
+        expect ReleaseResponse "$work/fields" "$kind: release"
+        ts -r "$work/$kind.pcap" "${opts[@]}" "${keys[@]}" -V >"$work/verbose"
+        expect_not 'Status: Bad]' "$work/verbose" "$kind: check sequences"
+        expect 'Deciphered, tag verified' "$work/verbose" "$kind: tag check"
+    done
+    meter wrapper
+    if "$dlms" read "${link[@]}" "${clock[@]}" --pcap /dev/full >/dev/null 2>"$work/err"; then
+        fail "a capture on a full disk passed"
+    fi
+    expect "capture" "$work/err" "the full disk named"
+    stop_meter
+    ;;
 installed)
     # The installed tree: the plugin in lib/wireshark/plugins/<abi>/epan finds the libraries in lib/.
     cmake --install "$build" --prefix "$work/prefix" >/dev/null

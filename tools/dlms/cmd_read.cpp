@@ -38,30 +38,45 @@ public:
             ThrowSessionFailure(result);
         }
     }
-    ~Session() {
+    ~Session() { End(); }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Runs one call; the reply when the meter answered (also with refused items), else ToolError.
+    // The association is released and the link closed here (and a --pcap capture written), so that
+    // a capture that could not be written is reported.
+    template <typename Call> ParleyReply *Run(Call call, ParleyResult &result) {
+        ParleyReply *reply = nullptr;
+        call(handle_, &reply, &result);
+        settings_.EndProgress();
+        if (result.Code == PARLEY_TRANSPORT || result.Code == PARLEY_LINK) releasable_ = false;
+        End();
+        if (!reply || (result.Code != PARLEY_OK && result.Code != PARLEY_ACCESS_REFUSED)) {
+            ParleyReleaseReply(&reply);
+            try {
+                settings_.CloseCapture();
+            } catch (const ToolError &) {
+                // the session's own failure is the one to report
+            }
+            ThrowSessionFailure(result);
+        }
+        try {
+            settings_.CloseCapture();
+        } catch (...) {
+            ParleyReleaseReply(&reply);
+            throw;
+        }
+        return reply;
+    }
+
+private:
+    void End() {
         if (!handle_) return;
         ParleyResult result{};
         if (releasable_) ParleyRelease(handle_, &result);
         ParleyDestroy(&handle_);
         settings_.EndProgress();
     }
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
-
-    // Runs one call; the reply when the meter answered (also with refused items), else ToolError.
-    template <typename Call> ParleyReply *Run(Call call, ParleyResult &result) {
-        ParleyReply *reply = nullptr;
-        call(handle_, &reply, &result);
-        settings_.EndProgress();
-        if (result.Code == PARLEY_TRANSPORT || result.Code == PARLEY_LINK) releasable_ = false;
-        if (!reply || (result.Code != PARLEY_OK && result.Code != PARLEY_ACCESS_REFUSED)) {
-            ParleyReleaseReply(&reply);
-            ThrowSessionFailure(result);
-        }
-        return reply;
-    }
-
-private:
     SessionOptions settings_;
     ParleySession *handle_ = nullptr;
     bool releasable_ = true;

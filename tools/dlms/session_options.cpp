@@ -1,6 +1,7 @@
 #include "tools/dlms/session_options.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -22,7 +23,18 @@ using ObserverState = SessionOptions::Observer;
 // the second line stays what captures and explain read.
 void PrintFrame(void *context, const ParleyTraceEvent *event) {
     auto *state = static_cast<ObserverState *>(context);
-    if (!state->Trace || (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN)) return;
+    if (event->Kind != PARLEY_TRACE_FRAME_OUT && event->Kind != PARLEY_TRACE_FRAME_IN) return;
+    if (state->Capture && state->CaptureFailure.empty()) {
+        try {
+            const auto when = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(event->WallClockNs)));
+            state->Capture->Record(event->Kind == PARLEY_TRACE_FRAME_OUT, event->Bytes, static_cast<size_t>(event->Size),
+                                   when);
+        } catch (const ToolError &error) {
+            state->CaptureFailure = error.what(); // no exception may cross the library's callback
+        }
+    }
+    if (!state->Trace) return;
     if (state->StartNs < 0) state->StartNs = event->MonotonicNs;
     if (state->ProgressShown) {
         std::fputc('\n', stderr);
@@ -56,7 +68,7 @@ const std::vector<OptionDecl> &SessionOptionDecls() {
     static const std::vector<OptionDecl> decls = {
         {"device", true},    {"baud", true},     {"format", true},      {"tcp", true},     {"wrapper", false},
         {"client", true},    {"server", true},   {"server-size", true}, {"timeout", true}, {"gap", true},
-        {"retries", true},   {"max-time", true}, {"trace", false},      {"auth", true},    {"password", true},
+        {"retries", true},   {"max-time", true}, {"trace", false},      {"pcap", true},      {"auth", true},    {"password", true},
         {"ciphered", false}, {"systitle", true}, {"ek", true},          {"ak", true},      {"counter-file", true},
         {"ic-floor", true},  {"max-pdu", true},  {"line-format", true}, {"progress", false}, {"no-progress", false},
         {"mode-e", false}};
@@ -122,6 +134,12 @@ SessionOptions::SessionOptions(const Options &o) {
     }
     if (o.Has("progress") && o.Has("no-progress")) throw ToolError("give --progress or --no-progress, not both");
     observer_.Trace = o.Has("trace");
+    if (o.Has("pcap")) {
+        capturePath_ = o.Get("pcap", "");
+        capture_ = std::make_unique<CaptureWriter>(
+            capturePath_, o.Has("wrapper") ? CaptureKind::WrapperTcp : CaptureKind::HdlcSerial);
+        observer_.Capture = capture_.get();
+    }
     observer_.Progress = o.Has("progress") || (!o.Has("no-progress") && ::isatty(STDERR_FILENO));
     settings_.ObserverContext = &observer_;
     settings_.Trace = [](void *context, const ParleyTraceEvent *event) { PrintFrame(context, event); };
@@ -155,6 +173,15 @@ SessionOptions::SessionOptions(const Options &o) {
     settings_.CounterFile = counterFile_.c_str();
     settings_.CounterFloor = static_cast<uint32_t>(o.GetInt("ic-floor", 0, 0, 0xFFFFFFFF));
     settings_.ProposedMaxPdu = static_cast<int32_t>(o.GetInt("max-pdu", 0xFFFF, 64, 0xFFFF));
+}
+
+void SessionOptions::CloseCapture() {
+    if (!capture_) return;
+    observer_.Capture = nullptr;
+    const auto capture = std::move(capture_);
+    if (!observer_.CaptureFailure.empty())
+        throw ToolError("the capture " + capturePath_ + " is incomplete: " + observer_.CaptureFailure);
+    capture->Close();
 }
 
 void SessionOptions::EndProgress() {

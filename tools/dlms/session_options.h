@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parley.h"
+#include "tools/common/capture.h"
 #include "tools/common/options.h"
 
 namespace dlmstool {
@@ -30,17 +31,23 @@ public:
     const ParleySettings &Settings() const { return settings_; }
     // Ends the progress line on standard error, when one is shown.
     void EndProgress();
+    // Closes the capture of --pcap, if any; ToolError when it could not be written whole.
+    void CloseCapture();
 
-    // What --trace and the progress line need between callbacks.
+    // What --trace, --pcap and the progress line need between callbacks.
     struct Observer {
         bool Trace = false, Progress = false, ProgressShown = false;
         int64_t StartNs = -1;
+        CaptureWriter *Capture = nullptr;
+        std::string CaptureFailure; // the first failure of writing the capture, reported at its close
     };
 
 private:
     ParleySettings settings_{};
     Observer observer_;
     std::unique_ptr<ModeESignOn> modeE_; // held open while the session runs
+    std::unique_ptr<CaptureWriter> capture_;
+    std::string capturePath_;
     std::string device_, format_, host_, password_, ek_, ak_, counterFile_;
 };
 

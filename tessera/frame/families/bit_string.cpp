@@ -1,4 +1,4 @@
-// The bit-string element family: its XML reading (FromXml) and ToXml.
+// The bit-string element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include <cstdint>
@@ -72,7 +72,7 @@ void EncodeBerBits(TPduOutput &out, std::string_view bits) {
     out.Deferred([&] { AppendBerBits(out, bits); });
 }
 
-void TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword, TXmlReader &reader, TPduOutput &out) {
+void TBitStringElement::XmlToPdu(const TElementClass &c, TXmlKeyword, TXmlReader &reader, TPduOutput &out) {
     const auto &cls = static_cast<const TBitStringClass &>(c);
     std::string_view bits = reader.GetAttribute(xmlValue);
     reader.Next();
@@ -81,8 +81,8 @@ void TBitStringElement::FromXml(const TElementClass &c, TXmlKeyword, TXmlReader 
     out.Deferred([&] { PackBits(out, bits); });
 }
 
-void TBitStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                              TXmlWriter &writer) {
+void TBitStringElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                 TXmlWriter &writer) {
     const auto &cls = static_cast<const TBitStringClass &>(c);
     std::string_view bits;
     if (cls.Length == TLeafLength::Ber) {

@@ -18,9 +18,9 @@ struct TBitStringClass : TElementClass {
     TLeafLength Length;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TBitStringElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(BitString)
 };
 
 // The BER form of a bit string after its length octet, which the caller has read: the unused-bits

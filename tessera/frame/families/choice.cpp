@@ -1,19 +1,20 @@
-// The choice element family: its XML reading (FromXml) and ToXml.
+// The choice element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
 
 namespace tessera {
 
-void TChoiceElement::ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out) {
+void TChoiceElement::ChooseXmlToPdu(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out) {
     // The first alternative whose start tag this is; the names are distinct, so it is the only one.
     const TAlternative *chosen = reader.Kind() == tkStartTag ? cls.ByKeyword(reader.TagKeyword()) : nullptr;
     if (chosen == nullptr) Throw(cls.Name, " : illegal choice");
     out.Append(chosen->Tag);
-    chosen->Class->ToPdu(chosen->Keyword, reader, out);
+    chosen->Class->XmlToPdu(chosen->Keyword, reader, out);
 }
 
-void TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TChoiceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                              TPduOutput &out) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
@@ -22,7 +23,7 @@ void TChoiceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlRea
         reader.Next();
     }
     const size_t start = out.Size();
-    ChooseFromXml(cls, reader, out);
+    ChooseXmlToPdu(cls, reader, out);
     if (cls.Form == TChoiceForm::LengthPrefixed) out.InsertLength(start);
     if (keyword != xmlIgnore) reader.ExpectStopTag(keyword);
 }
@@ -40,22 +41,22 @@ namespace {
     writer.WriteStartTag(keyword);
     {
         TIndent indent(writer);
-        chosen.Class->ToXml(chosen.Keyword, reader, writer);
+        chosen.Class->PduToXml(chosen.Keyword, reader, writer);
     }
     writer.WriteStopTag(keyword);
 }
 
 } // namespace
 
-void TChoiceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                           TXmlWriter &writer) {
+void TChoiceElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                              TXmlWriter &writer) {
     const auto &cls = static_cast<const TChoiceClass &>(c);
     TDepthGuard level(reader.Context());
     uint8_t tag = reader.GetByte();
     const TAlternative *chosen = cls.ByTag(tag);
     if (chosen == nullptr) IllegalTag(cls, tag);
     if (keyword == xmlIgnore)
-        chosen->Class->ToXml(chosen->Keyword, reader, writer);
+        chosen->Class->PduToXml(chosen->Keyword, reader, writer);
     else
         WriteWrapped(keyword, *chosen, reader, writer);
 }

@@ -35,18 +35,27 @@ struct TChoiceClass : TElementClass {
         return i == kNone ? nullptr : &Alternatives[i];
     }
 
+    // True when every alternative whose class has a keyword of its own is named by that keyword, so
+    // that the start tag that chooses an alternative is the one its class expects. A compile-time
+    // check where the alternatives' classes are defined: static_assert(T_X.NamesAreTheClassesOwn()).
+    constexpr bool NamesAreTheClassesOwn() const {
+        for (const TAlternative &a : Alternatives)
+            if (a.Class->Keyword != FromHolder && a.Class->Keyword != a.Keyword) return false;
+        return true;
+    }
+
     TTable<TAlternative, 96> Alternatives;
     TChoiceForm Form;
     uint8_t TagIndex[256];
     uint8_t KeywordIndex[kKeywordCount];
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TChoiceElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Choice)
     // Chooses by the current start tag and appends the tag byte and the alternative (the choice's own
     // tags aside).
-    static void ChooseFromXml(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
+    static void ChooseXmlToPdu(const TChoiceClass &cls, TXmlReader &reader, TPduOutput &out);
 };
 
 constexpr TChoiceClass::TChoiceClass(std::string_view name, TXmlKeyword keyword,

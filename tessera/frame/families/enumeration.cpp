@@ -1,4 +1,4 @@
-// The enumeration element family: its XML reading (FromXml) and ToXml.
+// The enumeration element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -14,8 +14,8 @@ void AppendEnumeration(TPduOutput &out, uint8_t value, TLeafLength length) {
 
 } // namespace
 
-void TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                  TPduOutput &out) {
+void TEnumerationElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                   TPduOutput &out) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     TXmlKeyword keyword = cls.KeywordUnder(holder);
     reader.ExpectStartTag(keyword);
@@ -30,8 +30,8 @@ void TEnumerationElement::FromXml(const TElementClass &c, TXmlKeyword holder, TX
     Throw(cls.Name, ": illegal element ", value);
 }
 
-void TEnumerationElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                                TXmlWriter &writer) {
+void TEnumerationElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                   TXmlWriter &writer) {
     const auto &cls = static_cast<const TEnumerationClass &>(c);
     if (cls.Length == TLeafLength::Ber) reader.ExpectByte(1);
     uint8_t value = reader.GetByte();

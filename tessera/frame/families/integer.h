@@ -16,9 +16,9 @@ struct TIntegerClass : TElementClass {
     TLeafLength Length;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TIntegerElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Integer)
 };
 
 constexpr TIntegerClass::TIntegerClass(std::string_view name, TXmlKeyword keyword, int width,

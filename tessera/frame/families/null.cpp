@@ -1,16 +1,17 @@
-// The null element family: its XML reading (FromXml) and ToXml.
+// The null element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
 
 namespace tessera {
 
-void TNullElement::FromXml(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &) {
+void TNullElement::XmlToPdu(const TElementClass &cls, TXmlKeyword holder, TXmlReader &reader, TPduOutput &) {
     reader.ExpectStartTag(cls.KeywordUnder(holder));
     reader.Next();
 }
 
-void TNullElement::ToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &, TXmlWriter &writer) {
+void TNullElement::PduToXml(const TElementClass &, TXmlKeyword keyword, TStringWrapper &,
+                            TXmlWriter &writer) {
     writer.WriteEmptyTag(keyword);
 }
 

@@ -10,9 +10,9 @@ struct TNullClass : TElementClass {
     constexpr TNullClass(std::string_view name, TXmlKeyword keyword);
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TNullElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Null)
 };
 
 constexpr TNullClass::TNullClass(std::string_view name, TXmlKeyword keyword)

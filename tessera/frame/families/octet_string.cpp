@@ -1,12 +1,12 @@
-// The octet-string element family: its XML reading (FromXml) and ToXml.
+// The octet-string element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
 
 namespace tessera {
 
-void TOctetStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                  TPduOutput &out) {
+void TOctetStringElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                   TPduOutput &out) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     reader.ExpectStartTag(cls.KeywordUnder(holder));
     std::string_view text = reader.GetAttribute(xmlValue);
@@ -23,8 +23,8 @@ void TOctetStringElement::FromXml(const TElementClass &c, TXmlKeyword holder, TX
     if (variable) out.PlaceLength(at, room, n);
 }
 
-void TOctetStringElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                                TXmlWriter &writer) {
+void TOctetStringElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                   TXmlWriter &writer) {
     const auto &cls = static_cast<const TOctetStringClass &>(c);
     int32_t n = cls.FixedSize == TOctetStringClass::kVariable ? DecodeVarLength(reader) : cls.FixedSize;
     writer.WriteHexValueTag(keyword, reader.GetBytes(n));

@@ -1,4 +1,4 @@
-// The sequence element family: its XML reading (FromXml) and ToXml.
+// The sequence element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -13,7 +13,8 @@ constexpr uint8_t kPresent = 0x01;
 
 } // namespace
 
-void TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader, TPduOutput &out) {
+void TSequenceElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = OpenFromXml(cls, holder, reader);
@@ -23,30 +24,20 @@ void TSequenceElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlR
             out.Append(present ? kPresent : kAbsent);
             if (!present) continue;
         }
-        f.Class->ToPdu(f.Keyword, reader, out);
+        f.Class->XmlToPdu(f.Keyword, reader, out);
     }
     reader.ExpectStopTag(keyword);
 }
 
-void TSequenceElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                             TXmlWriter &writer) {
+void TSequenceElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceClass &>(c);
     TDepthGuard level(reader.Context());
     writer.WriteStartTag(keyword);
     {
         TIndent indent(writer);
         for (const TField &f : cls.Fields)
-            if (!f.Optional || reader.GetByte() != kAbsent) f.Class->ToXml(f.Keyword, reader, writer);
-    }
-    writer.WriteStopTag(keyword);
-}
-
-void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count) {
-    writer.WriteStartTag(keyword);
-    {
-        TIndent indent(writer);
-        for (int i = 0; i < count; ++i)
-            if (fields[i] != nullptr) fields[i]->WriteXml(writer);
+            if (!f.Optional || reader.GetByte() != kAbsent) f.Class->PduToXml(f.Keyword, reader, writer);
     }
     writer.WriteStopTag(keyword);
 }

@@ -20,14 +20,10 @@ struct TSequenceClass : TElementClass {
     TTable<TField, 16> Fields;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TSequenceElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(Sequence)
 };
-
-// Writes the start tag of the keyword, the present fields one level deeper, and the stop tag: the XML
-// of a node made of fields read from a PDU (the BER records).
-void WriteFieldsXml(TXmlWriter &writer, TXmlKeyword keyword, TBase *const *fields, int count);
 
 constexpr TSequenceClass::TSequenceClass(std::string_view name, TXmlKeyword keyword,
                                          std::initializer_list<TField> fields)

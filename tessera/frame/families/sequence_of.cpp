@@ -1,4 +1,4 @@
-// The sequence-of element family: its XML reading (FromXml) and ToXml.
+// The sequence-of element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 
 #include "tessera/frame/exception.h"
@@ -9,15 +9,15 @@ namespace {
 
 // The item class as a plain choice whose items are written bare, or null.
 const TChoiceClass *BareChoiceItems(const TSequenceOfClass &cls) {
-    if (cls.Written != TItemNames::Bare || cls.Item->FromXmlFn != &TChoiceElement::FromXml) return nullptr;
+    if (cls.Written != TItemNames::Bare || cls.Item->Family != TFamily::Choice) return nullptr;
     const auto *choice = static_cast<const TChoiceClass *>(cls.Item);
     return choice->Form == TChoiceForm::Plain ? choice : nullptr;
 }
 
 } // namespace
 
-void TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
-                                 TPduOutput &out) {
+void TSequenceOfElement::XmlToPdu(const TElementClass &c, TXmlKeyword holder, TXmlReader &reader,
+                                  TPduOutput &out) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     TXmlKeyword keyword = cls.KeywordUnder(holder);
@@ -32,19 +32,19 @@ void TSequenceOfElement::FromXml(const TElementClass &c, TXmlKeyword holder, TXm
         // Each item is the choice under xmlIgnore: no tags of its own, one level deeper.
         for (; reader.Kind() == tkStartTag; ++count) {
             TDepthGuard itemLevel(reader.Context());
-            TChoiceElement::ChooseFromXml(*choice, reader, out);
+            TChoiceElement::ChooseXmlToPdu(*choice, reader, out);
         }
     } else {
         for (; reader.Kind() == tkStartTag; ++count)
-            cls.Item->ToPdu(cls.ItemKeywordXml, reader, out);
+            cls.Item->XmlToPdu(cls.ItemKeywordXml, reader, out);
     }
     if (reader.Kind() == tkNone) Throw(cls.Name, ": UnexpectedKeyword");
     if (count != announced) Throw(cls.Name, ": ExpectedQty=", announced, ", ActualQty=", count);
     reader.ExpectStopTag(keyword);
 }
 
-void TSequenceOfElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
-                               TXmlWriter &writer) {
+void TSequenceOfElement::PduToXml(const TElementClass &c, TXmlKeyword keyword, TStringWrapper &reader,
+                                  TXmlWriter &writer) {
     const auto &cls = static_cast<const TSequenceOfClass &>(c);
     TDepthGuard level(reader.Context());
     int32_t n = DecodeVarLength(reader);
@@ -54,10 +54,10 @@ void TSequenceOfElement::ToXml(const TElementClass &c, TXmlKeyword keyword, TStr
         // An item written bare is its alternative alone (a choice) or its element without a name.
         if (cls.Written == TItemNames::Bare) {
             for (int32_t i = 0; i < n; ++i)
-                cls.Item->ToXmlAs(xmlIgnore, reader, writer);
+                cls.Item->PduToXmlAs(xmlIgnore, reader, writer);
         } else {
             for (int32_t i = 0; i < n; ++i)
-                cls.Item->ToXml(cls.ItemKeywordPdu, reader, writer);
+                cls.Item->PduToXml(cls.ItemKeywordPdu, reader, writer);
         }
     }
     writer.WriteStopTag(keyword);

@@ -7,7 +7,7 @@
 namespace tessera {
 
 // Sequence-of element: a count, then the items, all of one class. The items are built under
-// ItemKeywordXml from XML and ItemKeywordPdu from the PDU. With ItemsBare the items are written as
+// ItemKeywordXml from XML and ItemKeywordPdu from the PDU. With TItemNames::Bare the items are written as
 // their alternative alone (their keyword becomes xmlIgnore), otherwise under their own keyword.
 // Failures: "<Name>: UnexpectedKeyword" (a token among the items that is not a tag),
 // "<Name>: ExpectedQty=<q>, ActualQty=<n>" (the count differs from Qty).
@@ -22,9 +22,9 @@ struct TSequenceOfClass : TElementClass {
     TItemNames Written;
 };
 
-// The family's operations; its elements are converted as they are read and need no node.
+// The family's operations (TESSERA_FAMILY_OPERATIONS).
 struct TSequenceOfElement {
-    TESSERA_FAMILY_OPERATIONS
+    TESSERA_FAMILY_OPERATIONS(SequenceOf)
 };
 
 constexpr TSequenceOfClass::TSequenceOfClass(std::string_view name, TXmlKeyword keyword,

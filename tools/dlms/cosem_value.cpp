@@ -107,7 +107,7 @@ std::string ValueText(const CosemValue &value, const ValueStyle &style) {
     if (IsDateTime(value)) return DateTimeText(b, style);
     if (value.Type == "VisibleString" || value.Type == "UTF8String" ||
         (value.Type == "OctetString" && IsPrintable(b.data(), b.size())))
-        return "\"" + std::string(b.begin(), b.end()) + "\"";
+        return std::string(1, '"').append(b.begin(), b.end()).append(1, '"');
     if (value.Type == "OctetString" && b.size() == 6) {
         Obis code;
         std::copy(b.begin(), b.end(), code.begin());

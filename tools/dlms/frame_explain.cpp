@@ -46,8 +46,9 @@ bool ReadAddress(const Bytes &frame, size_t &at, size_t end, std::string &text) 
     if (size == 1) upper = parts[0];
     else if (size == 2) upper = parts[0], lower = parts[1];
     else upper = parts[0] << 7 | parts[1], lower = parts[2] << 7 | parts[3];
-    text = std::to_string(upper) + (size > 1 ? "/" + std::to_string(lower) : "") + " (" + std::to_string(size) +
-           (size == 1 ? " byte)" : " bytes)");
+    text = std::to_string(upper);
+    if (size > 1) text.append(1, '/').append(std::to_string(lower));
+    text.append(" (").append(std::to_string(size)).append(size == 1 ? " byte)" : " bytes)");
     at += size;
     return true;
 }

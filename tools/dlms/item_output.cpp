@@ -144,15 +144,15 @@ void PrintCsvItem(const ItemOutcome &item, const ValueStyle &style) {
         std::vector<std::string> columns = ColumnsOf(item.Captures);
         const size_t width = value.Items.empty() ? columns.size() : value.Items[0].Items.size();
         for (size_t i = columns.size(); i < width; ++i)
-            columns.push_back("column " + std::to_string(i + 1));
+            columns.push_back(std::string("column ").append(std::to_string(i + 1)));
         std::string header;
         for (size_t i = 0; i < columns.size(); ++i)
-            header += (i ? "," : "") + CsvField(columns[i]);
+            header.append(i ? "," : "").append(CsvField(columns[i]));
         Print(header + "\n");
         for (const CosemValue &row : value.Items) {
             std::string line;
             for (size_t i = 0; i < row.Items.size(); ++i)
-                line += (i ? "," : "") + CsvField(Cell(row.Items[i], style));
+                line.append(i ? "," : "").append(CsvField(Cell(row.Items[i], style)));
             Print(line + "\n");
         }
         return;
@@ -178,9 +178,10 @@ std::string Scaled(int64_t value, int scaler) {
     } else {
         const size_t places = static_cast<size_t>(-scaler);
         if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
-        digits.insert(digits.size() - places, ".");
+        digits.insert(digits.size() - places, 1, '.');
     }
-    return (negative ? "-" : "") + digits;
+    if (negative) digits.insert(0, 1, '-');
+    return digits;
 }
 
 void PrintXml(const char *xml) {

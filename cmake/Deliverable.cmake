@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # dlms_add_deliverable(<name> SOURCES <files...> EXPORTS <symbols...>)
 #
 # Builds one deliverable twice from the same objects:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The WebAssembly build (emcmake cmake ...): only the libraries, as static libraries, and the module,
 # binding and page of web/. Every object is compiled with WebAssembly exceptions (the libraries catch
 # their own at the boundary; the emulated JavaScript form is two to three times slower) and with

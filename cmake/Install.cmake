@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the shared libraries, their headers, a CMake package (find_package(DLMSToolkit)) with the
 # imported targets DLMSToolkit::tessera, DLMSToolkit::ferrule and DLMSToolkit::sextant, one
 # pkg-config file per library (with its licence), and the licence text.

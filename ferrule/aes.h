@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AES-128 block encryption (FIPS-197): the key schedule and the operations each implementation offers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AES-128 bitsliced in eight 64-bit words per four blocks: the S-box is a Boolean circuit (the 113-gate
 // circuit of Boyar and Peralta), so no table is indexed and no branch depends on the key or the data.
 // Word q[i] holds bit i of every byte of four blocks. The rounds run on pairs of such words (a GNU

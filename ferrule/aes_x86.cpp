@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AES-128 with the AES-NI instructions. Each function carries its own target attribute, so the rest of
 // the library stays baseline x86-64 and this code runs only after the CPUID probe (engine.cpp) found
 // the instructions. Counter mode keeps eight blocks in flight to cover the latency of AESENC; the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/engine.h"
 
 #include <atomic>

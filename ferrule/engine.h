@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AES and GHASH implementations in use, chosen once by CPUID; tests and benchmarks may force one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's single exception type: one fixed English text, thrown where a problem is found and
 // caught only at the exported boundary, which copies the text into the caller's result record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported C interface: argument checks, key texts, the caller's buffers and the result record.
 // Every export catches everything; no exception leaves the library.
 #include "ferrule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/gcm.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AES-128-GCM with a 96-bit IV (NIST SP 800-38D) over the engine's AES and GHASH implementations.
 #pragma once
 

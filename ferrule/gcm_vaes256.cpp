@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GCM with VAES and VPCLMULQDQ in 256-bit registers (AVX2 CPUs that have the two, without AVX-512):
 // the wide loops of x86_wide.h over two blocks per register.
 #include "ferrule/gcm_wide.h"

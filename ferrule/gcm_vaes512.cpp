@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GCM with VAES and VPCLMULQDQ in 512-bit registers (AVX-512 F, BW and VL): the wide loops of
 // x86_wide.h over four blocks per register.
 #include "ferrule/gcm_wide.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GCM with VAES and VPCLMULQDQ: counter mode, GHASH and the stitched encrypt-and-hash loop over 256-bit
 // or 512-bit registers, each width in its own file (gcm_vaes256.cpp, gcm_vaes512.cpp) over the shared
 // templates of x86_wide.h. The key schedule and the GHASH key are those of the AES-NI and PCLMULQDQ

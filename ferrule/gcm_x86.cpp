@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/gcm_x86.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GCM encryption with AES-NI and PCLMULQDQ in one pass: counter mode and GHASH of the ciphertext
 // interleaved, so that the AES and the carry-less multiplication units work at the same time.
 #pragma once

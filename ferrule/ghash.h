@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GHASH of NIST SP 800-38D: multiplication by the hash subkey H in GF(2^128), bit-reflected order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GHASH with PCLMULQDQ: Karatsuba multiplication (three carry-less products per block); as many blocks
 // as the key has powers (8 for the AES-NI engine, 16 or 32 for the wide ones) are multiplied by
 // H^n ... H^1 and summed before a single reduction. The powers are

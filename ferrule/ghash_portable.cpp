@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GHASH by constant-time carry-less multiplication built from ordinary integer multiplications: each
 // operand is split into four masks of every fourth bit, so the carries of an integer product land in
 // bits that the masks then drop. The 128-bit product uses Karatsuba on 64-bit halves; the upper half of

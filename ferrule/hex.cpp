@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/hex.h"
 
 #include <cstring>

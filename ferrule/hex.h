@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HexStrToByteStr: the library's conversion of hexadecimal text to bytes.
 #pragma once
 

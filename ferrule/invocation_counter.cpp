@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/invocation_counter.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invocation counter that Cipher takes from the local clock, and the clock seam behind it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AES key wrap of RFC 3394 with the default initial value A6A6A6A6A6A6A6A6.
 #pragma once
 

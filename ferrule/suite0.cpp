@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/suite0.h"
 
 #include <cstring>

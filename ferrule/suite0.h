@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Security suite 0 of DLMS/COSEM: the ciphered frame SC | IC | body | tag, its IV and AAD.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ferrule/wipe.h"
 
 namespace ferrule {

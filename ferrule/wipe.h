@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zeroing of secret material that the compiler may not optimise away.
 #pragma once
 

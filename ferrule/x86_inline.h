@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inline building blocks for the AES-NI and PCLMULQDQ code: AES rounds over N blocks and the
 // carry-less multiply-accumulate with one reduction. Included only by the x86 implementation files;
 // every function carries the target attribute FERRULE_X86, which an including file may set to a wider

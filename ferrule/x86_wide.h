@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wide GCM loops, written once over a vector type V that holds V::kLanes blocks (two in 256-bit,
 // four in 512-bit registers): counter mode with VAES, GHASH with VPCLMULQDQ, and the stitched loop that
 // encrypts one chunk while it hashes the ciphertext of the previous one. A chunk is eight registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * ferrule: DLMS/COSEM security suite 0 ciphering (AES-128-GCM with a 12-byte tag) and AES key wrap.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * parley: a whole DLMS/COSEM client conversation with one meter behind one C interface.
  *

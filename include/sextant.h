@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * sextant: the client (primary station) side of the DLMS HDLC link layer (IEC 62056-46).
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * tessera.h - the DLMS/COSEM APDU converter (XML text <-> encoded bytes).
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/bytes.h"
 
 #include "parley/failure.h"

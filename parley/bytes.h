@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte strings, hexadecimal text and a bounds-checked reader of the meter's replies: every read past
 // the end is a protocol failure naming what was being read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported functions: each checks its pointers, runs the session inside one catch-all and copies
 // the outcome into the caller's result record, so that no exception leaves the library.
 #include <cstring>

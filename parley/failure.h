@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one exception type inside parley: a failure with its category, refinement and a text for a
 // person. Thrown where a problem is found, caught only by the exports, which copy it into the
 // caller's result record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/session.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One conversation with one meter: the settings, the line and link, the association with its
 // negotiated limits, ciphering with the session's counters, and the services on top.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HDLCBufferRec: the library-owned buffer that hands one response APDU to the host.
 #pragma once
 

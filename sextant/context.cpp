@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/context.h"
 
 #include "sextant/exception.h"

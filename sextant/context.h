@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HDLCContext: the library's state of one link, created by HDLCCreateInstance. It holds copies of the
 // host's callbacks and addresses (taken at each HDLCConnect), the negotiated maximum information length,
 // the sequence numbers V(S) and V(R) and the connected flag.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's single exception type: every failure inside sextant is raised as a SextantException
 // carrying a fixed English text; the exports catch it and copy the text into the HDLCResult.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/exchange.h"
 
 #include <algorithm>

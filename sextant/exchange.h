@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange of one request APDU for one response APDU in numbered information frames, segmented in
 // both directions, with RR/RNR flow control, polls after silence and retransmission on request.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eleven exports: they check the host's pointers, resolve the context, run the procedures and turn
 // every exception into the result record. No exception leaves this file.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/fcs.h"
 
 namespace sextant {

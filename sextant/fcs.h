@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FCS-16 of ISO/IEC 13239 (the PPP FCS of RFC 1662): polynomial x^16 + x^12 + x^5 + 1 processed least
 // significant bit first (reflected constant 0x8408), register preset to 0xFFFF, one 256-entry table
 // indexed by the low byte of the register XOR the data byte, complemented at the end and sent least

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/frame.h"
 
 #include <array>

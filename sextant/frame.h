@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HDLC frame codec: frame format type 3 with header and frame check sequences, as the DLMS HDLC
 // profile uses it. EncodeFrame builds the bytes of one frame, flags included; ParseFrame checks one
 // received frame and reads it back into an HdlcFrame.

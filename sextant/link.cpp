@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/link.h"
 
 #include "sextant/exception.h"

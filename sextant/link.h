@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link management procedures: connect (SNRM / UA with the server's link parameters), disconnect
 // (DISC) and poll (RR). Each sends one frame through TransmitFrame and waits for one answer.
 #pragma once

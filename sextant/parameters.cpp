@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/parameters.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link parameters a server announces in the information field of its UA: after three bytes
 // (format identifier, group identifier, group length) that are skipped unchecked, each parameter is
 // an identifier byte (5 to 8), a length byte and a value of that many bytes, most significant first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sextant/transmit.h"
 
 #include <cstddef>

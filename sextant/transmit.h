@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TransmitFrame: the one primitive through which every procedure talks to the server. It hands a frame
 // to PutBytes and collects the answer from GetByte, running the FCS register as the bytes arrive.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of APDUs. Adding an APDU is one line: its tag byte, its XML name and its class.
 #include "tessera/cosem_pdu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T_COSEMpdu: the root of every conversion, the choice among all APDUs the converter knows.
 #pragma once
 

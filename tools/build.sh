@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the three shared libraries in Release mode into build-release/lib and installs them with their
 # headers, pkg-config files and CMake package.
 #   tools/build.sh            install under ./dist (of the checkout)

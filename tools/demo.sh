@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The toolkit's main job in one command: builds the three libraries, dlms and dlms-meter (Release),
 # starts the simulated meter on a pseudo-terminal, reads its clock and its load profile with dlms
 # through all three libraries (XML to PDU, glo-ciphering with HLS-GMAC, HDLC over the real tty,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a job needs, when any is missing (apt-get, as root or through sudo).
 #   tools/deps.sh build   what building the libraries needs: the compilers, CMake, Ninja
 #   tools/deps.sh test    that, and what the tests, benchmarks, fuzzers and the Python package's

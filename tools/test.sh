@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libraries, tests and benchmarks with warnings as errors, then runs every test.
 #   tools/test.sh                 build in ./build with the default compiler
 #   BUILD=dir tools/test.sh -D..  another build folder, extra CMake options

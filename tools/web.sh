@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the converter for the browser into build-web/: the page (build-web/index.html, one file that
 # works from file:// and from any static server) and the JavaScript module (package.json, dlms.mjs,
 # dlms.d.ts, the glue and the WebAssembly), with Debian's emscripten.

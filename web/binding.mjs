@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JavaScript face of the WebAssembly module: the converter (tessera), suite-0 protection and key
 // wrap (ferrule, its portable constant-time path) and the decoders of `dlms explain`, over the C
 // exports. bind() takes an instantiated module (createDlmsWasm) and returns the functions; the

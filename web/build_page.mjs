@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the page: one self-contained HTML file with the styles, the Emscripten glue, the binding and
 // the page's script inline, the WebAssembly bytes and the reference's examples as data blocks, and a
 // Content-Security-Policy that allows exactly these two scripts (by hash), this style sheet and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type declarations of dlms-toolkit-web (dlms.mjs).
 
 /** Bytes as the functions take them. */

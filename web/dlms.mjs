@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms-toolkit-web: the DLMS/COSEM APDU converter, suite-0 protection and key wrap in WebAssembly.
 //
 //   import {xmlToPdu, pduToXml, ConversionError} from 'dlms-toolkit-web';

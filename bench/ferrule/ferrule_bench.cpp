@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ferrule against OpenSSL's EVP AES-128-GCM and AES-128-WRAP, side by side in one run. Compare the
 // medians of pairs with the same size:
 //   Cipher0/Automatic/65536     vs  OpenSSL_GcmKeptKey/65536   (our key text parsed in every call)

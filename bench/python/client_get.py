@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What dlms_toolkit.Client.get adds to parley's own call: the clock read from a loopback meter.
 
 usage: PYTHONPATH=python DLMS_LIB_DIR=build/lib bench/python/client_get.py [--meter build/bin/dlms-meter]

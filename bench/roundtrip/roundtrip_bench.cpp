@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Get of the clock, glo-ciphered, between the client side and the simulated meter over an
 // in-memory link: XML to PDU (tessera), ciphering (ferrule), HDLC frames both ways (sextant and the
 // meter's HDLC server), the meter's engine, deciphering, PDU to XML. The stages are measured alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One exchange of a 64 KiB response APDU in 128-byte and in 2030-byte information fields through an
 // in-memory server, against a floor loop that reads the same bytes through a GetByte-like function
 // pointer and runs the FCS over them. The library should take at most 1.2 times the floor.

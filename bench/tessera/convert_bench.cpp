@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XmlToPdu and PduToXml of a large and a small Data value, next to pugixml parsing the same text in
 // place and writing the parsed document back out. Run with --benchmark_repetitions=5 and compare medians:
 //   XmlToPdu(large, small)  against  PugixmlParseInPlace(large, small)  (the in-place parse needs a

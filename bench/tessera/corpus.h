@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark corpus, built directly in both forms (XML text and PDU bytes) without the converter.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How much the dlms plugin costs tshark: one large capture of wrapper traffic (real sessions of dlms
 # against dlms-meter, a clock and a 5.6 KB load profile each, repeated) summarised by tshark without
 # and with the plugin, alternately in the same run; medians of REPEAT runs and their ratio (goal: at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer harness for DeCipher on arbitrary frames and key texts.
 //
 // Input layout (every part may be cut short by the end of the input):

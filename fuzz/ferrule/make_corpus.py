@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of ferrule_decipher_fuzz in the harness's layout (path, flags, EK text, AK
 text, system title, frame), the path byte counting up so that the seeds spread over every path: one
 input per frame of tests/vectors/suite0.txt, then long frames of each protection (600 to 4000 bytes,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of parley_session_fuzzer: what dlms-meter sent during real sessions with
 dlms (read with --trace), as the fuzzer's input: one mode byte (bit 0 wrapper, bit 1 ciphered with
 HLS-GMAC), then the meter's bytes in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole session against a meter whose every byte comes from the fuzz input: open (AARQ/AARE,
 // and with the first byte's bit 1 ciphering with HLS-GMAC), a Get, a Get-With-List, a Set and the
 // release, over HDLC (bit 0 clear) or the wrapper (bit 0 set). The input's bytes are handed out in

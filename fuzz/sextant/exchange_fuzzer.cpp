@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole link session (connect, exchange, poll, empty exchange, disconnect) against a server whose
 // answers come from the fuzzer's input. Every procedure must end: the number of frames the library
 // sends and of bytes it asks for per frame are bounded, and a result record comes back every time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParseFrame on arbitrary bytes: it either refuses them with a text or returns a frame that encodes
 // and parses back to the same record.
 #include <cstddef>

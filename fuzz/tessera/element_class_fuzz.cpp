@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every element class on its own, so that the classes deep inside an APDU (the BER records, the
 // conformance block, the object identifiers) meet arbitrary input directly. The input names its
 // class on its first line ("T_Conformance\n"; a first line that names none picks the class by its

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of the element-class fuzzer from the two APDU corpora: each seed names its
 class on its first line, then 'P' and bytes or 'X' and XML text. Run from any folder."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PduToXml on arbitrary bytes; whatever it accepts, XmlToPdu must accept back.
 #include "fuzz/tessera/round_trip.h"
 

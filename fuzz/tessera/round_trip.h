@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both harnesses check: a failure is a clean result record; whatever one direction produces the
 // other takes back, and the pair reaches a fixed point (XML -> bytes -> the same XML).
 #pragma once

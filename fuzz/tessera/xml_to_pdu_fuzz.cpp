@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XmlToPdu on arbitrary text (a NUL-terminated copy of the input); whatever it accepts converts to XML
 // that gives the same bytes again.
 #include "fuzz/tessera/round_trip.h"

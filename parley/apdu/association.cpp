@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/apdu/association.h"
 
 #include "parley/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The association control APDUs at byte level: the AARQ with the xDLMS InitiateRequest a session
 // sends, the AARE it reads (result, diagnostic, the meter's system title and challenge, the user
 // information), the InitiateResponse inside it, and the RLRQ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/apdu/names.h"
 
 #include <iterator>

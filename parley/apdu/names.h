@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of result codes as the standard spells them, for messages and for the host.
 #pragma once
 

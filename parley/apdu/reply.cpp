@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of a response, read from the converter's XML of it. That XML has one element per line,
 // two spaces per level, and a value in at most one attribute, so a line scan builds its tree.
 #include "parley/apdu/reply.h"

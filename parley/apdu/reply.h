@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer of one call: the response APDU (deciphered, blocks joined), its XML from the converter,
 // and per item its result code and its value as a <Data> element.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/apdu/requests.h"
 
 #include "parley/failure.h"

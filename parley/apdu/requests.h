@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request APDUs a session sends, built at byte level: Get, Set and Action in their normal, list
 // and block forms, the selective-access descriptors of profiles, and the converter's <Data> texts
 // turned into value bytes.

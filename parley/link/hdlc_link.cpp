@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HDLC through libsextant. Its callbacks carry no context, so the line of the session whose call is
 // running on this thread is reached through a thread-local pointer, set around every call into the
 // library. Failures met inside the callbacks (which must not throw) are kept by the line and reported

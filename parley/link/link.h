@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link under the association: one request APDU out, one response APDU back. HDLC (through
 // libsextant) or the wrapper, both over a Line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wrapper that carries one APDU over TCP without HDLC: version 0x0001, source wPort,
 // destination wPort and APDU length, two bytes each, most significant first, then the APDU. The
 // client's wPort is its client address, the meter's the upper server address. Every byte is read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/security/counter_store.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invocation counters a client has sent, kept in a small text file so that no counter is ever
 // sent twice, also across runs, processes and crashes. One line per system title and key pair:
 // "<title hex> <key fingerprint hex> <last counter>\n". The rules:

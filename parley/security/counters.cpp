@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/security/counters.h"
 
 #include "parley/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the invocation counters come from: the host's callbacks, or the file store under the
 // client's system title and the fingerprint of its keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Suite-0 protection through libferrule: the client's keys, ciphering with a counter the caller
 // reserved, deciphering of the meter's replies, and the GMAC answers of HIGH_SECURITY_GMAC. Keys stay
 // in memory only while the session lives and are wiped when it ends.

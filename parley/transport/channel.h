@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte channels a session talks over: a serial line, a TCP connection, or the host's callbacks.
 // Every wait is bounded by the time-out the caller passes; failures are transport failures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time limits of a session: one for the whole session and one for the current call, both on the
 // monotonic clock. A wait asks how long it may last at most.
 #pragma once

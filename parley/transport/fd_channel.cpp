@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial lines and TCP connections as file descriptors, read and written with poll() so that every
 // wait is bounded.
 #include <cerrno>

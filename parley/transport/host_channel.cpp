@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's own transport, reached through its two callbacks.
 #include <climits>
 

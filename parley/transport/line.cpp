@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/transport/line.h"
 
 namespace parley {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line under a link: a channel read through a small buffer, with the session's time limits on
 // every wait (the first byte of an answer, each further byte, the call, the session), a bound on the
 // bytes one call may receive, and the trace of what went out. A wait that runs out, a dropped line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parley/transport/observer.h"
 
 #include <algorithm>

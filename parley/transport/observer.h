@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's trace and progress callbacks, with the session's secrets masked out of every byte string
 // before the host sees it.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The build backend of dlms_toolkit (PEP 517, with the editable hooks of PEP 660).
 
 It uses the standard library only, so that pip builds the package offline on any CPython from 3.9

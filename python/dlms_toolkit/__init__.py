@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Python access to the DLMS/COSEM client toolkit: libtessera, libferrule, libsextant and libparley
 through ctypes.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Checks of the arguments the package passes to the libraries, made before ctypes sees them (ctypes
 would turn an int into that many zero bytes, or cut a number to the width of the C type)."""
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Finds and loads the toolkit's shared libraries.
 
 Search order for lib<name> (the first place that holds the file wins):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The C interface of libparley (include/parley.h) for ctypes: its records, callbacks and functions."""
 from __future__ import annotations
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A whole conversation with one meter through libparley: open, get, set, action, release.
 
 >>> with Client.tcp("127.0.0.1", 4059, wrapper=True) as meter:                 # doctest: +SKIP

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """COSEM names and shapes: OBIS codes, units, a register's scaled value, a profile's columns and rows."""
 from __future__ import annotations
 

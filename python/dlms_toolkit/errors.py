@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The exceptions of the package, all derived from DlmsError.
 
 One type per library call family: ConversionError (libtessera), CipherError (libferrule), HdlcError

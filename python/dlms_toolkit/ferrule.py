@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Security suite 0 protection (libferrule): AES-128-GCM ciphered frames and RFC 3394 key wrap.
 
 Keys (EK, AK, KEK) are given as 16 bytes or as hexadecimal text (32 digits; case and spaces do not

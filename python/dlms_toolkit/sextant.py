@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The client side of the DLMS HDLC link (libsextant) over a Python byte channel.
 
 >>> from dlms_toolkit import HdlcLink, SerialTransport

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The APDU converter (libtessera): XML text to APDU bytes and back.
 
 >>> pdu_to_xml(bytes.fromhex("FF1105"))

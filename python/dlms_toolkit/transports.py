@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Byte channels for the HDLC link: a serial port (termios) and a TCP connection (socket).
 
 A transport has two operations that HdlcLink uses:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """COSEM data values as Python objects, read from and written as the converter's ``<Data>`` XML.
 
 Reading (:func:`from_xml`) gives:

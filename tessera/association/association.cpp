@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The association request and response (AARQ, AARE): BER records whose user information carries an
 // xDLMS APDU, usually the InitiateRequest or InitiateResponse, plain or ciphered.
 #include "tessera/association/association.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The association, initiate, service-error and short-name service APDUs: their element classes,
 // each a constant descriptor of its family (see tessera/frame/element.h); the association and
 // release APDUs are tables of the BER record family (ber_record.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/association/ber_elements.h"
 
 #include "tessera/frame/exception.h"

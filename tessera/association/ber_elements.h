@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BER leaves of the association control APDUs: octet strings, bit strings, object identifiers
 // and the single-octet INTEGER family. Each reads and writes its own length and contents; the tag
 // octets around it belong to the record that holds it (ber_record.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BER record family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/association/ber_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BER records: the association control APDUs (AARQ, AARE, RLRQ, RLRE) and the result source
 // diagnostic are each a table of fields over one family written here. The BER length, tag and
 // wrapper handling is shared by all of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T_Conformance: the conformance block of the initiate APDUs, a BER bit string behind the
 // application tag 5F 1F whose bits are named in XML.
 #include "tessera/association/association.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the bits of the conformance block, bit 0 first: the names of its ConformanceBit
 // elements in XML. Plain data, so that the command-line tool names the bits with the same table.
 #pragma once

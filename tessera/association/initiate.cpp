@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xDLMS InitiateRequest and InitiateResponse: A-XDR sequences around the conformance block.
 #include "tessera/association/association.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The release request and response (RLRQ, RLRE): BER records of a reason and user information,
 // which here has an XML element of its own.
 #include "tessera/association/association.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ConfirmedServiceError APDU: the failed service's number and the kind of error, one of nine
 // enumerations or an opaque octet.
 #include "tessera/association/association.h"

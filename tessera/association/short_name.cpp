@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short-name services Read, Write, UnconfirmedWrite and InformationReport: lists of variable
 // names or parameterised accesses, Data values and single responses, all A-XDR.
 #include "tessera/association/association.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/data/compact_array.h"
 
 #include "tessera/data/data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compact array (Data tag 19) and the type descriptions that describe its elements.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T_Data, the Data value choice, and its simple types: the element classes of every value that an
 // APDU carries. Each class is a constant descriptor of its family (see tessera/frame/element.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/arena.h"
 
 #include <cstdlib>

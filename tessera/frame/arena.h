@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TArena: the memory of one conversion. Elements, their byte strings and item lists are carved
 // from a few large blocks and released together when the conversion ends. The blocks go back to a
 // cache of the calling thread (bounded, see arena.cpp), which the next conversion on that thread draws from, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/byte_string.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TByteString: the one growing output buffer of a conversion (PDU bytes or XML text).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nesting bound shared by every element that builds children.
 #include "tessera/frame/context.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TContext: what one conversion shares between its reader, its elements and its output: the
 // arena that holds what is kept from a PDU (the copy of a long one, the text of a bit string), and
 // the nesting depth reached so far.

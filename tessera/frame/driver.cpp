@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports of libtessera and the conversion driver: reader, output, result record.
 #include "tessera/frame/driver.h"
 

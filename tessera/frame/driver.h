@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion driver behind the two exports, with the memory limit that tests use to reach the
 // out-of-memory path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element model: the descriptor of an element class, and the eight element families, one
 // header each under families/. Element classes include this header.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element model's base: the descriptor of an element class, its family and its two operations,
 // and the pieces every family shares (the constant table, the opening of a holding element).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/exception.h"
 
 namespace tessera {

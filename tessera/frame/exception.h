@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exception: the converter's single exception type, carrying one message text.
 #pragma once
 

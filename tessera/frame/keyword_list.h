@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary of the converter's XML: every element and attribute name, in keyword order.
 // Each X(Name) yields the keyword xml<Name> whose XML name is "Name". The numbering is fixed:
 // a keyword's number is its position in this list (0 to 419).

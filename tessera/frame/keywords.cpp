@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword lookup: an open-addressing hash table over every keyword's name but the closing
 // xmlLast, built at compile time.
 #include "tessera/frame/keywords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TXmlKeyword: the 420 element and attribute names of the converter's XML, and KeywordOf.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/pdu_output.h"
 
 #include "tessera/frame/primitives.h"

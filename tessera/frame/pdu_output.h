@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TPduOutput: the PDU of an XML text. The elements append their encoding while they read the text,
 // so no element tree is built on the way from XML to the PDU.
 #pragma once

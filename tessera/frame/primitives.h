@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoding primitives: the A-XDR variable-length integer and the conversions between bytes,
 // integers and text that the XML side uses.
 #pragma once

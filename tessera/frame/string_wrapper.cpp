@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/string_wrapper.h"
 
 #include <new>

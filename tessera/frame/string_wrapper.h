@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TStringWrapper: the byte reader over the PDU of one conversion. It reads its own copy of the
 // input, one byte at a time; only a BER record steps back, to write its fields in table order after
 // reading them in wire order (MoveTo). A short PDU (a request, say) is copied into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TXmlReader: turns the XML text of one conversion into a stream of tags, read in place.
 //
 // The dialect is the one the writer produces: nested elements, at most one attribute per tag, no

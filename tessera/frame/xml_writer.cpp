@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/frame/xml_writer.h"
 
 #include <array>

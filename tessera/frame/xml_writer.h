@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TXmlWriter: collects the XML text of one conversion, one line at a time, each line indented by
 // two spaces per level and ended by carriage return and line feed.
 #pragma once

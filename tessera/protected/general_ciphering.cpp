@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every field is a variable-length octet string under the holder's name (the date-time too: here it
 // is a length and any number of bytes, not the 12-byte date-time of a Data value), except the key
 // information of general-ciphering.

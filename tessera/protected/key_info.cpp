@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/protected/key_info.h"
 
 #include "tessera/data/data.h"

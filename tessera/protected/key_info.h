@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key information of a general-ciphering APDU: which key protects the content, given by its
 // id, wrapped under a key-encryption key, or agreed by a key-agreement scheme.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The protected APDUs that have a structure of their own: general-glo-ciphering,
 // general-ded-ciphering, general-ciphering with its key information, and general-signing.
 //

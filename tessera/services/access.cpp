@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/services/access.h"
 
 #include "tessera/services/descriptors.h"

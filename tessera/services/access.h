@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Access service: several Get, Set and Action requests bundled in one Access-Request and
 // answered in one Access-Response, and the long invoke id that the access and data-notification
 // APDUs open with. The lists are carried as they are: nothing checks that the list of data has

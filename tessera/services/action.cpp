@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/services/action.h"
 
 #include "tessera/data/data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Action service: Action-Request (tag C3, six variants) and Action-Response (tag C7, four). Like
 // variants have other tags in the response: next block is 2 in the request and 4 in the response,
 // parameter block 6 in the request and 2 in the response.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block numbers are two-byte unsigned numbers here (the data blocks of the LN services number
 // theirs with four bytes under the same name); the block data is a length and the bytes.
 #include "tessera/services/block_transfer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The General-Block-Transfer APDU: one block of a longer APDU. The converter carries the block as
 // it is; it neither splits the block-control byte into its bits nor joins blocks into an APDU.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records that name what a logical-name service acts on: the invoke-id byte, the attribute and
 // method descriptors, selective access, and their lists. Each class is a constant descriptor of its
 // family (see tessera/frame/element.h).

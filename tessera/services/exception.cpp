@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/services/exception.h"
 
 namespace tessera {

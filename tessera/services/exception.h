@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Exception-Response APDU, with which a server refuses an APDU it cannot handle.
 #pragma once
 

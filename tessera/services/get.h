@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Get service: Get-Request (tag C0) and Get-Response (tag C4), three variants each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time of the event notification, like the date-time of the data notification, is a length and
 // any number of bytes, not the 4-byte time of a Data value: the field binds the name Time to a
 // variable-length octet string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two APDUs a server sends without a request: the Data-Notification and the
 // Event-Notification-Request.
 #pragma once

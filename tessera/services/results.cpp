@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tessera/services/results.h"
 
 #include "tessera/data/data.h"

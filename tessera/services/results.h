@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the responses of the logical-name services report: the result enumerations, the value-or-error
 // choices, the data blocks, the single action response, and the lists of results and of Data values.
 // Each class is a constant descriptor of its family (see tessera/frame/element.h).

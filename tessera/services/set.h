@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Set service: Set-Request (tag C1) and Set-Response (tag C5), five variants each.
 #pragma once
 

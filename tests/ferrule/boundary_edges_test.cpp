@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edges of the exported boundary: every accepted spelling of a key text names the same 16 bytes and
 // every refused one gets its text from Cipher0 and DeCipher alike, both texts converted before either
 // length is checked; the low byte of SecurityControl; the frame layouts DeCipher accepts or refuses;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported interface: error texts and their order, the result record, the caller's buffers,
 // overlapping buffers, the key wrap export and the version text.
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock's counter against values worked out apart from the library (Python floats are IEEE doubles):
 // rows chosen where a different order of the double operations truncates to another value, and rows on
 // the month and year boundaries of the day number.

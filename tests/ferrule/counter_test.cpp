@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invocation counter of Cipher, driven through the clock seam: the clock's value, the rule
 // "strictly greater than the last", the end of the 32-bit range, and concurrent callers.
 #include <algorithm>

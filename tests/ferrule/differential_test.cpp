@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random frames protected by the library and by OpenSSL's EVP AES-128-GCM must agree byte for byte, open
 // again, and (with authentication) fail on any changed byte.
 #include <random>

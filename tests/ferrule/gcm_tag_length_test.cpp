@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GcmDecrypt compares as many leading tag bytes as it receives, from none to all sixteen; with any
 // compared byte changed it refuses and leaves the plaintext buffer alone.
 #include "ferrule/gcm.h"

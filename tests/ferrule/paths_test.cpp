@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every AES/GCM path this CPU can run, against OpenSSL's EVP AES-128-GCM: each length from 0 to 300 and
 // random lengths up to about 70000 (through the wide, fused and eight-block loops and their tails), with
 // AAD of several lengths (every AAD length up to 150 for the short texts), a changed bit that must fail,

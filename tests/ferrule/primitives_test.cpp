@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Known-answer vectors for the building blocks, run on the portable and the hardware path.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The delivered libferrule.so, loaded the way a host loads it: by file name, exports found by name.
 #include <dlfcn.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suite-0 frames of tests/vectors/suite0.txt through the exports, on every path; the layout rules
 // and the error texts of the boundary.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the ferrule tests: hex text, the vector files, a fixture run on every AES/GHASH path.
 #pragma once
 

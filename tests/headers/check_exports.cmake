@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless `nm -D --defined-only LIB` lists exactly the EXPECTED functions as our own symbols.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

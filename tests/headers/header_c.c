@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Compiled as C99 with -Wall -Wextra -Wpedantic -Werror: the public header is valid C. */
 #include HEADER_UNDER_TEST
 #include <stdio.h>

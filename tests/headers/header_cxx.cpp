@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled as C++20: the public header is valid C++ and declares its functions with C linkage.
 #include HEADER_UNDER_TEST
 #include <cstdio>

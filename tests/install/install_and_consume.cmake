@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build at BUILD_DIR under SCRATCH/prefix, then builds and runs the consumer project
 # against it, once with find_package and once with the flags pkg-config gives.
 file(REMOVE_RECURSE ${SCRATCH})

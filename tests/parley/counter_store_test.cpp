@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The invocation-counter store: never the same counter twice (across instances, processes and a
 // SIGKILL in the middle of a write), and a damaged or unreadable store stops the session before a
 // frame leaves instead of starting again at 0.

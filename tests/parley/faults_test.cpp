@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meters that answer in ways a client must survive: a Get-With-List in data blocks, a small
 // negotiated PDU, a trickling or endless peer, silence, a line that drops, malformed replies, a
 // forged tag; and settings that are refused before anything is opened.

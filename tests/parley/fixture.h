@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meters for parley's tests, reached through the host-callback transport so that whole sessions run
 // in the test's own thread: a scripted meter that answers each request APDU through a handler (the
 // wrapper framing), and the simulated meter's engine behind it or behind its HDLC server.

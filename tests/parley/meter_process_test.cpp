@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parley through its C interface against dlms-meter as a separate process, over a pseudo-terminal,
 // HDLC over TCP and the wrapper: plain, low, HLS-GMAC and ciphered associations, a profile in data
 // blocks, Set and Action, an unknown object, and a second client with its own system title.

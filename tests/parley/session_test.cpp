@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole sessions against the simulated meter's engine in the test's thread: plain and ciphered with
 // HIGH_SECURITY_GMAC, over the wrapper and over HDLC, a profile in data blocks, the meter's counter
 // error recorded, wrong keys, several sessions in parallel threads, and the trace with its masking.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Type-checks the package and its build backend with mypy in strict mode, for the oldest Python the
 package supports; the package ships py.typed, so its hints are part of its interface.
 

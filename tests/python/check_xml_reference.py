@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the examples of the XML dialect reference against the built converter.
 
 usage: check_xml_reference.py REFERENCE.md --list     the example names, one per line

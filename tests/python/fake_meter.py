@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A scripted HDLC meter (server side) for the tests of HdlcLink.
 
 It builds its frames itself, with an FCS computed bit by bit as RFC 1662 describes it (independent of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Installs the dlms_toolkit package the way a user does, without network, and uses it.
 
 usage: install_package.py PACKAGE_DIR BUILD_DIR SCRATCH

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the simulated meter dlms-meter (DLMS_METER, set by the test command) as a child process.
 
     with MeterProcess("--tcp", "0", "--wrapper") as meter:   # meter.port

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the README's compile command as written, against a tree installed the way tools/build.sh
 installs it, and starts the program it builds without any library path in the environment.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs every fenced ```python or ```c block of Markdown files as a program of its own.
 
 usage: run_readme_examples.py python|c README.md [docs/page.md ...]

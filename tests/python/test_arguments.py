@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Arguments are checked before the libraries see them: an int where bytes are expected is a TypeError
 (ctypes would turn it into that many zero bytes), hexadecimal text stands for bytes and other text is
 refused, numbers outside what the C parameter holds are refused instead of cut."""

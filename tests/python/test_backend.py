@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package's build backend (python/_backend): the wheel holds the package and a RECORD whose hashes
 and sizes are those of its files; the editable wheel puts python/ on sys.path; a wheel built from the
 source distribution holds the same files."""

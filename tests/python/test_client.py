@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """dlms_toolkit.Client against the simulated meter: over a pseudo-terminal, TCP and the wrapper, with no,
 low and HLS-GMAC authentication and ciphered; values as Python objects, lists, selective access, set
 and action, refusals as exceptions, a silent meter, host callables, several clients in threads."""

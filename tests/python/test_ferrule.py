@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """dlms_toolkit's protection functions against the published vectors; key forms; failures."""
 import unittest
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Where dlms_toolkit looks for the libraries: DLMS_LIB_DIR alone when set, else the checkout's build
 folders in their documented order, then the Python prefix, then the run-time linker."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The ctypes records of dlms_toolkit._parley against include/parley.h: a C program compiled by the test
 prints each record's size and each field's offset, which must be those ctypes computes (a field missed,
 added or of another width changes a size or an offset, and parley would read the settings wrongly)."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """HdlcLink against a scripted meter: over callables, TCP and a pseudo-terminal; addresses; a silent
 meter ends the calls within their time-outs; failures of the host's channel come back as exceptions."""
 import time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """dlms_toolkit's converter functions: exact text both ways, the error record, argument forms."""
 import unittest
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """COSEM values as Python objects: read from the converter's XML of encoded bytes, written back to the same
 bytes; date-times with the standard's deviation sign and their unspecified fields; OBIS codes; scaling."""
 import datetime

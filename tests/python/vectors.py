@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the published test vectors of tests/vectors (blocks of 'Name = value' lines)."""
 from __future__ import annotations
 

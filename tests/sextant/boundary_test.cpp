@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports' boundary: misuse by the host (null records, missing context, calls before the first
 // connect, impossible requests), buffers and the version text.
 #include <gtest/gtest.h>

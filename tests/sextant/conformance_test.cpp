@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Behaviour pinned against independently computed wire bytes and scripted servers: the command frames
 // for every server address size, the parser's order of checks, how much TransmitFrame reads, the UA
 // parameters at their bounds, segmentation boundaries both ways, scenarios of the retry arithmetic and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange: segmentation both ways, sequence numbers, RR/RNR handling, polls, retransmission, the
 // retry arithmetic and every failure text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FCS-16 against the published and computed vectors of tests/vectors/fcs16.txt.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame codec: the worked frames byte for byte, a round trip over every kind and field, and the
 // refusal texts of the parser.
 #include <gtest/gtest.h>

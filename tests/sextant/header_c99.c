@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The public header compiled as C99: the records have the layout the host languages rely on. */
 #include <stddef.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared library as a host loads it: the eleven exports by name and nothing else of the library.
 #include <dlfcn.h>
 #include <gtest/gtest.h>

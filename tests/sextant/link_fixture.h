@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A link to a scripted server, created for each test and destroyed after it.
 #pragma once
 

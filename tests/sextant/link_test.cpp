@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connect (SNRM / UA and the link parameters), disconnect, poll, and the state and callback rules.
 #include <gtest/gtest.h>
 

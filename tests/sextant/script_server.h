@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted HDLC server for the tests: it parses every frame the library hands to PutBytes and
 // answers it with the bytes the test queued for that turn (nothing queued: silence). The callbacks are
 // plain C functions, so the server that is currently live is reached through a thread-local pointer.

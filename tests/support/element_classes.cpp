@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/element_classes.h"
 
 #include <vector>

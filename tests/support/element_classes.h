@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every element class of the converter, once each, as the tests and the fuzzers iterate them.
 #pragma once
 

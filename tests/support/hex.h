@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hexadecimal text in the tests of every library: bytes written as digit pairs, and bytes shown as
 // digits.
 #pragma once

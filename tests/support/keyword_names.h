@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 420 element and attribute names of the converter's XML, in keyword order, written out on their
 // own (the keyword table's independent copy, which the tests of both the library and its C interface
 // compare with).

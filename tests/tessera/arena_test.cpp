@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena's blocks outlive a conversion on the same thread (bounded), and the memory limit still
 // holds when the kept blocks are larger than it allows.
 #include <gtest/gtest.h>

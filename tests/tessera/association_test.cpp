@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BER leaves of the association APDUs on their own, and the nesting of APDUs inside the
 // user information of APDUs in both directions.
 #include <gtest/gtest.h>

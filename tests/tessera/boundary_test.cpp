@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C boundary: arguments, handles, the result record, memory exhaustion, nesting and threads.
 #include <gtest/gtest.h>
 

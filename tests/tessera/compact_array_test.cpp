@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compact arrays and type descriptions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions through the C interface at the finer rules of the reader, the families and the compact
 // array: forms that are accepted, failures with their texts and positions, and the nesting bound of
 // type descriptions. In XML inputs an '@' marks the expected position; without it the position is 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions through the C interface, with their outcome as plain values for assertions.
 #pragma once
 

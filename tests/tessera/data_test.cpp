@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Data values through the C interface: tables of two-way examples, accepted input forms, failures
 // with their texts and positions, and the round-trip property.
 #include <gtest/gtest.h>

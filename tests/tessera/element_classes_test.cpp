@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every element class on its own: the table of classes the fuzzers iterate holds them all, each
 // choice names its alternatives as their classes expect, and what a class writes it reads back.
 #include <gtest/gtest.h>

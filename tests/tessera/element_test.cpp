@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight families on classes made for the test: a short declaration gives a working class.
 #include <gtest/gtest.h>
 

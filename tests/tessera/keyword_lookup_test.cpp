@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword table against an independently written list of the vocabulary, and the lookup of names
 // that differ from a keyword in a single character.
 #include <gtest/gtest.h>

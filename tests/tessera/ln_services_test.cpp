@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records and results of the logical-name services on their own: each class converts both ways
 // under the keywords its holders pass, and the result enumerations name exactly their codes. The
 // APDUs, non-canonical forms and failures are in the example tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives at their edges: the long length forms of small values, ExpectByte when the byte is
 // right, illegal characters wherever they stand, and the digits of negative or wide values.
 #include <gtest/gtest.h>

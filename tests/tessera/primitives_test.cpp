@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte reader, the variable-length integer and the hexadecimal conversions.
 #include <gtest/gtest.h>
 

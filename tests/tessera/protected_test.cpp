@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The protected APDUs inside the user-information field of the association and release APDUs: the
 // length-prefixed APDU choice knows them as the top-level choice does, so an AARQ or AARE whose user
 // information is a general-glo-ciphering converts once its holder is there.

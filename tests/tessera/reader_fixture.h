@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader over a text with its first token already read, as the conversions set it up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokeniser's finer rules: which attribute a tag answers for, when names are looked up, and
 // the name of one tag never standing in for the next.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokeniser: tag forms (white space, end tags, the characters that end a name), attribute values,
 // positions and the checking operations.
 #include <gtest/gtest.h>

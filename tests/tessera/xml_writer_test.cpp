@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five kinds of line, indentation and the count digits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C boundary: the result record, the buffer handles and arguments that no conversion can use.
 #include <cstddef>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example tables: values that convert both ways, inputs that are read in a non-canonical form, and
 // inputs that fail with a given text and position.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The association and release APDUs, initiate, service errors and the short-name services: values that convert both ways, non-canonical forms that are read, and failures with their
 // texts and positions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Association control (AARQ, AARE, RLRQ, RLRE) with its BER leaves, initiate request and response with
 // the conformance block, service errors and the short-name services.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs that fail, with the text and the reading position. In XML inputs a '@' marks the expected
 // position, in PDU inputs a '|'; an input without a mark fails at position 0 (while the output is made).
 #include "cases.h"

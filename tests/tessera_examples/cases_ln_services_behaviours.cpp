@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logical-name services: descriptors, Get, Set and Action requests and responses, their results and
 // data blocks.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access, notifications, exception response, general block transfer and the protected APDUs: values
 // that convert both ways, non-canonical forms that are read, and failures with their texts and
 // positions.

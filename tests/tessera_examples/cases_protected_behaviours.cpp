@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access service, notifications, exception response, general block transfer and the protected APDUs
 // with their key information.
 #include "cases.h"

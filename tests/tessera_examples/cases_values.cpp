@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values that convert: the worked examples, every Data type, containers, compact arrays, ciphered APDUs,
 // and the non-canonical forms that the readers accept.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thin C++ access to the converter's C interface for the example tables: one call per conversion, the
 // outcome copied out, and the calling contract of the boundary checked on every call.
 #pragma once

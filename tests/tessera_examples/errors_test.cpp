@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures: the error table with texts and positions, and sweeps over every tag byte and every keyword
 // name at the three choices of these values (the APDU, the Data value, the type description).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked examples and value tables, converted in both directions, and the round-trip property over
 // every PDU of the tables: PduToXml then XmlToPdu gives back the bytes in their canonical form (shortest
 // lengths, unused bits of a bit string cleared, bytes after the APDU dropped).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XML written in one line, in the converter's spelling, and laid out as the converter writes it: the
 // form of the behaviour cases (cases_<group>_behaviours.cpp).
 #pragma once

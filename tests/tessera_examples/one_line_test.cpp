@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line form of the behaviour cases against the literal lines of the Get-Request example.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Robustness: nesting far deeper than any meter sends ends with a failure result, not a stack overflow;
 // ordinary nesting converts; random values round-trip; many threads convert at once.
 #include <atomic>

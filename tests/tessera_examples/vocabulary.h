@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary the example tables are written in: the APDU tags of the top-level choice, the ciphered
 // APDUs carried as opaque octet strings, and the Data alternatives with their wire shapes.
 #pragma once

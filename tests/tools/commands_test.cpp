@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands run as processes: cipher, decipher and wrapkey against the vector files, the
 // conversions with their failure display, explain, and the handling of key texts.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conventions of the installed tool: --help for every subcommand, --version, the installed tree
 // starting with no environment, the man page and the bash completion.
 #include <filesystem>

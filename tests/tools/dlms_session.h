@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms run against a dlms-meter process over loopback TCP (or a pty) in the tests of the tool's
 // session subcommands; every run uses its own counter file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each exit status of dlms from a real failure: bad input, a silent line, a refused association, an
 // unknown object, a forged tag, a malformed reply, output to a full disk.
 #include <gtest/gtest.h>

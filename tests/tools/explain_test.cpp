@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // explain: the annotations of single elements, and whole Data values whose annotated XML still
 // converts back to the same bytes.
 #include <gtest/gtest.h>

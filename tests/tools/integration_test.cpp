@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms against dlms-meter as separate processes: over a pseudo-terminal, over loopback TCP with HDLC
 // and with the wrapper, plain and ciphered, with HLS-GMAC and a profile read that needs segmentation
 // and data blocks; and against a meter that stays silent, babbles, sits at another address or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Request APDUs written out at byte level for the tests of the simulated meter, and suite-0 frames
 // sealed and opened by OpenSSL: the AARQ and its fields, glo-ciphering, f(challenge) of
 // HIGH_SECURITY_GMAC, and the walk through Get data blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Set and Action with block transfer on the simulated meter: a value written in data blocks
 // (Set-Request-With-First-Datablock, -With-Datablock; Set-Response-Datablock, -Last-Datablock),
 // method parameters sent in parameter blocks and a long return value answered in parameter blocks

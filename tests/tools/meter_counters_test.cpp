@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter keeps the last invocation counter of each client system title, across
 // associations, while it runs: two clients with their own counters are both served, and each is held
 // to its own counter.

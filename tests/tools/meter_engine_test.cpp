@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter as libsextant's client sees it over the in-memory link, with request and
 // response bytes written out here and the ciphering checked by OpenSSL: association with no, low
 // and HIGH_SECURITY_GMAC authentication, Get in data blocks over segmented frames, glo-ciphering

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "meter_fixture.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated meter behind libsextant's client over the in-memory link, and an OpenSSL view of
 // suite-0 GCM as an oracle independent of ferrule.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Get-Request-With-List on the simulated meter: each item answered with its own get-data-result
 // (a value or a data-access-result), in one Get-Response-With-List when it fits and otherwise in
 // data blocks whose raw data is the encoded result list (count and results); without block

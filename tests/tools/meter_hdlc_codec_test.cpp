@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter's own HDLC frame codec against frames written out byte by byte, the published
 // FCS-16 vectors, every single-byte change of a frame, and inputs that are no frame at all.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Malformed requests to the simulated meter's engine: every truncation of well-formed requests, and
 // random bytes behind each request tag, get an answer (an exception response where the request
 // cannot be read) and leave the engine serving; run under the sanitizers this also shows that no

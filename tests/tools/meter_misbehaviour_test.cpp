@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter's hostile behaviours for tests of clients: answers cut in half, endless data
 // blocks, forged GCM tags (in the engine), and on the channel a trickle, an answer dropped in its
 // middle and a wrapper header that announces 65535 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IEC 62056-21 mode E opening of the simulated meter: the request, its identification, the
 // acknowledgement choosing the rate, then HDLC; after the link ends the next client signs on again.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter's object model as a client reads it: the load profile by range and by entry,
 // its capture objects, registers with their scalers and units, the object list of the association,
 // and the clock's deviation with either sign.

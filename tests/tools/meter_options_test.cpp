@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms-meter's command line: keys from the environment, the conformance it offers, and the refusal
 // of options it cannot honour.
 #include <cstdlib>

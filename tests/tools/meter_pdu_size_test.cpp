@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The maximum PDU sizes of an association on the simulated meter: it announces its own maximum
 // receive PDU in the InitiateResponse, refuses a longer request with the exception pdu-too-long (or
 // ignores it, when told to misbehave so), and never answers with more than the smaller of the client's

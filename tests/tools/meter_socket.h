@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A raw TCP peer of a dlms-meter process for the tests of its wrapper and its misbehaviours: bytes
 // written as they are and read back with a bound on the wait, and wrapped APDUs built by hand.
 #pragma once

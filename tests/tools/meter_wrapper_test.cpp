@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated meter in wrapper mode keeps serving after a client's bad header: another version
 // closes that connection, a message for another wPort is skipped, a message that never completes is
 // given up, and the next client is served.

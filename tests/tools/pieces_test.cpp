@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool pieces on their own: the address helper, hexadecimal keys, the caret display, the
 // trace's masking of secrets and the wrapper framing.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the tools as child processes in tests: one run with its output and exit status, or a
 // background meter whose first output line (the device path or the port) is read and which is
 // stopped by its process id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms read, set, action and objects against the simulated meter: text, JSON and CSV of the clock, a
 // register and the profile (by range and by entry) against the values the meter knows; several items
 // in one association; set then read; action; the object list; mode E over a pty; explain of a trace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input dlms refuses, each with a message naming what is wrong; bytes after an APDU; hex dumps; an XML
 // prologue; the caret under the value that failed and the excerpt of a long line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder for each test, named after it and removed afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the WebAssembly converter under node against the native library, measured in the same
 // run, alternating, on the benchmark corpora of bench/tessera (made by web_native, so both sides
 // convert the same text and bytes):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ferrule's vectors through the WebAssembly module (its portable path): the suite-0 frames both ways
 // with a changed tag refused, the counter-mode ciphertext of the GCM vectors, the RFC 3394 wraps, and
 // the library's error texts.

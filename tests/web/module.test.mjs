@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly converter against the native library: the same code, message, position and output
 // for every input of the fuzz corpora, the example tables and the XML reference; the binding's own
 // rules (strings, positions, errors); explain, cipher and decipher against the `dlms` tool.

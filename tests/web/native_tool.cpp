@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native side of the web tests and benchmark, through libtessera's C interface:
 //   web_native cases                 every input of the example tables, one per line:
 //                                    "X <name> <hex of XML text>" or "P <name> <hex of PDU>"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in a real browser: Debian's chromium, headless, driven by puppeteer-core over the DevTools
 // protocol, opening build-web/index.html from file:// with no network. Typing in either pane converts,
 // a failure is marked where it arose, a #pdu= link opens decoded, explain, decipher, cipher and key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the web tests share: where the built module, the native tool and the sources are, the module
 // itself, and the native library's answers through web_native.
 import {execFileSync} from 'node:child_process';

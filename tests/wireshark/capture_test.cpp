@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture writer's files, byte by byte against the pcap, IPv4 and TCP layouts, and its failures:
 // a file it cannot create, a disk that fills up. (tshark reads the same files in run.sh and checks
 // the IPv4 and TCP checksums.)

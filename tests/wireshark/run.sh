@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Wireshark plugin read by tshark, one case per call:
 #   run.sh CASE DLMS DLMS_METER TRACE2PCAP PLUGIN [BUILD_DIR]
 # Captures come from real traffic between dlms and dlms-meter (the trace of `dlms --trace` turned into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the trace that `dlms ... --trace` prints on standard error ("-> HEX" sent, "<- HEX"
 // received: whole wrapped messages or whole HDLC frames) into a capture, through the tools'
 // capture writer. The one place the Wireshark tests make captures; `dlms --pcap` replaces it.

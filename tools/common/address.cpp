@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/address.h"
 
 #include "tools/common/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HDLC server address: upper address (logical device), lower address (physical device) and the
 // number of bytes it takes on the wire. Size 1 carries the upper address only, 7 bits; size 2 both
 // addresses with 7 bits each; size 4 both with 14 bits each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/apdu_bytes.h"
 
 #include <array>

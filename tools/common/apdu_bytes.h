@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-level pieces of APDUs that both tool sides need: A-XDR lengths, a bounds-checked reader and
 // the tags of the ciphered APDU forms.
 #pragma once

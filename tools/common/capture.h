@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Captures of what went over a meter link, as pcap files that Wireshark opens: wrapper traffic as
 // IPv4/TCP packets between a fixed client and the meter's port 4059, HDLC as one frame per record
 // of link type USER0 (147; Wireshark decodes them with the dlms plugin and a user_dlts entry).

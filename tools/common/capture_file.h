@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A classic pcap file (microsecond time stamps, one link type): the global header when opened, one
 // record per Write. Failures to write are remembered and reported by Close.
 #pragma once

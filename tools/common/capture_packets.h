@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IPv4 packets as captures show them: TCP segments and UDP datagrams between two endpoints, with
 // their header checksums.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ToolError: the one exception type of the command-line tools. It carries a message meant for the
 // user and the exit status; main prints the message and exits with the status.
 #pragma once

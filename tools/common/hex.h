@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hexadecimal text and byte strings as the tools read and print them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line options of the tools: "--name value", "--name=value" and "--flag", plus positional
 // arguments. Every option must be declared; an unknown one, one missing its value, or one that takes a
 // value given twice, is an error.

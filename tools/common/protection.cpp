@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/protection.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Suite-0 protection through ferrule for the tools: one party's system title and keys, and the
 // GMAC answer of the high-level authentication.
 #pragma once

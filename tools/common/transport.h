@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte channels of the tools: a serial line, a TCP connection or a pseudo-terminal, all file
 // descriptors read with poll() so that every wait is bounded.
 #pragma once

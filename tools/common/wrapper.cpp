@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/common/wrapper.h"
 
 #include "tools/common/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IEC 62056-47 wrapper that carries one APDU over TCP without HDLC: version 0x0001, source
 // wPort, destination wPort and APDU length, each two bytes most significant first, then the APDU.
 #pragma once

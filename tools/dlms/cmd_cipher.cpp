@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cipher, decipher and wrapkey.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xml2pdu, pdu2xml and explain.
 #include <cstdio>
 

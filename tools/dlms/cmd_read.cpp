@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read, set, action, objects and exchange: one session with a meter through libparley.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of dlms. Each takes the arguments after its name and returns the exit status;
 // failures are thrown as ToolError.
 #pragma once

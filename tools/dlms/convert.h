@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter (libtessera) as the tool uses it: XML text to APDU bytes and back, failures as
 // ConversionError with the library's text and reading position.
 #pragma once

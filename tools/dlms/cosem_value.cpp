@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/cosem_value.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Data value taken from the converter's XML (a <Data> element) into a tree, and written for
 // people (text), for programs (JSON) and as a CSV cell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/date_time_text.h"
 
 #include <cstdio>

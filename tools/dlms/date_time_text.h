@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COSEM dates, times and date-times as text: calendar fields with "--" where not specified, the
 // special month and day values, weekday, deviation and the clock status bits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML of a PDU with annotations the converter never writes, as XML comments after the element
 // they explain: logical names, dates and times, printable text, decimal numbers, association
 // results and diagnostics, conformance bit numbers, security headers, service numbers. An exception

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // explain of what travels on the line, as --trace prints it: an HDLC frame (flags, format, addresses,
 // control field, HCS and FCS checked, the LLC header), a wrapper message (version, wPorts, length),
 // or a bare APDU; the APDU inside is explained as explain.h does, and deciphered first when the

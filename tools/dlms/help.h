@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The usage texts of dlms: one per subcommand (dlms CMD --help), the overview (dlms --help) and the
 // table of exit statuses that every one of them ends with.
 #pragma once

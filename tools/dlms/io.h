@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the tool's inputs: a file, standard input ("-") or text given on the command line.
 #pragma once
 

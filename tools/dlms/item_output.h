@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output of read, set, action and objects: the reply's XML as it is, or each item as text, JSON
 // (one schema, docs/cli.md) or CSV, with a register's scaler and unit applied and a profile's
 // columns named after its capture objects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms: the command-line tool of the DLMS/COSEM toolkit.
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/mode_e.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IEC 62056-21 mode E opening of a serial line (optical probes): at 300 baud 7E1 the request
 // "/?!" CR LF, the meter's identification "/XXXZ\2..." CR LF, the acknowledgement ACK "2" Z "2" CR LF
 // with the baud rate chosen; then HDLC at that rate, which the session opens on the same device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/names.h"
 
 namespace dlmstool {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names explain gives to codes the converter writes as bare numbers (or not at all): association
 // results, ACSE diagnostics, confirmed services, and exception-response errors (the conformance bits are named by
 // the converter's own table, tessera/association/conformance_bits.h).

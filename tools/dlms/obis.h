@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OBIS codes as the tool reads them: A-B:C.D.E*F (also A-B:C.D.E.F) or A.B.C.D.E.F. They are written,
 // and well-known objects named, by names.h.
 #pragma once

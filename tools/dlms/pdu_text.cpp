@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/pdu_text.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PDU bytes from what a user pastes or saves: plain hexadecimal (blanks, colons, 0x), a dump of xxd
 // ("00000010: 0102 0304  ..") or hexdump -C ("00000010  01 02 03  |...|"), log lines led by their
 // offset ("0010: 01 02 03"). Text that is none of these is refused with a hint rather than read as

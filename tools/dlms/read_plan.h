@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What dlms read asks the meter for: the items named on the command line, a profile's selection
 // (--from/--to, --entries), and for readable output the attributes that explain the values (a
 // register's scaler and unit, a profile's capture objects), all in one Get or Get-Request-With-List;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/requests.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Logical names as the tool reads them, and the XML of the Get request `dlms read` stands for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link and association options of read and exchange, turned into the settings of a libparley
 // session; with --trace every frame in and out is printed in hexadecimal on standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a failed libparley call means for the user of dlms: the exit status of its category and a
 // message in the user's terms, the library's text kept, with a hint where one helps.
 #pragma once

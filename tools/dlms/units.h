@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physical units of COSEM scaler-unit values (the unit enumeration of the object model).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values of dlms set and action typed on the command line: TYPE:VALUE, turned into a <Data> element
 // of the converter's XML. u8, u16, u32, u64, i8, i16, i32, i64, enum, bool, octets (hexadecimal),
 // text, null, datetime (ISO 8601, an offset sent as the deviation).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/dlms/xml_fields.h"
 
 namespace dlmstool {

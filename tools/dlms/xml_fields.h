@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading single values out of the converter's XML: its fixed layout (one element per line, the
 // value in one attribute) makes a line scan enough.
 #pragma once

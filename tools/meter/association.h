@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The association control APDUs at byte level, as the meter reads and answers them: the AARQ
 // fields it needs, the xDLMS InitiateRequest inside it, and the AARE and InitiateResponse it builds.
 #pragma once

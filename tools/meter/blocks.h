@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long values in numbered blocks, both ways: an answer too long for one APDU handed out block by
 // block (Get data blocks, Action parameter blocks), and a value arriving in blocks (Set data
 // blocks, Action parameter blocks) joined until its last block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/channel.h"
 
 #include <arpa/inet.h>

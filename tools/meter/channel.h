@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter's byte channels and its serving loop: a pseudo-terminal it creates, or a TCP port on the
 // loopback address, carrying HDLC frames or wrapped APDUs, answered until SIGTERM or SIGINT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last invocation counter the meter accepted from each client system title (8 bytes), kept while
 // it runs, across associations and connections.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codes the simulated meter answers with: APDU tags, exception-response errors, ACSE
 // diagnostics, data-access and action results of the block transfers and the sizes of the headers
 // around a value in blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a simulated meter is told on its command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/data_value.h"
 
 #include "tools/common/error.h"

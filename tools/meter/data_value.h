@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A-XDR Data values at byte level: reading past one value (for selective access parameters, value
 // lists and values arriving in blocks) and building the few kinds the object model answers with.
 #pragma once

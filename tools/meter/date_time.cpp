@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/date_time.h"
 
 #include "tools/common/apdu_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COSEM date-times at byte level: the 12 octets year (2), month, day, weekday (1 Monday to 7), hour,
 // minute, second, hundredths, deviation (2, signed minutes, 0x8000 not specified) and clock status.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's dispatch: association, release, the size limit of requests, plain and glo-ciphered
 // requests, and the misbehaviours it plays.
 #include "tools/meter/engine.h"

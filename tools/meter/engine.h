@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter's application layer: one request APDU in, one response APDU out. It opens and releases
 // associations (no, low or HIGH_SECURITY_GMAC authentication), unwraps and wraps glo-ciphered APDUs
 // (refusing a counter not above the last one of the same client system title), refuses requests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's Action: normal, with a list, parameters arriving in parameter blocks, and the next
 // parameter block of a long answer.
 #include "tools/meter/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's associations: the AARQ checked and answered, and the HLS-GMAC challenge.
 #include "tools/meter/engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's blocks: a Get or Action answer longer than the client takes, cut into Get data blocks
 // or Action parameter blocks when the negotiated conformance allows it; and the start of a Set value
 // or Action parameters arriving in blocks.

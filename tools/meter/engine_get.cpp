@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's Get: normal, with a list, and the next data block of an answer in blocks.
 #include "tools/meter/engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's Set: normal, with a list, and values arriving in data blocks (one attribute, or a
 // list whose value list comes in blocks).
 #include "tools/meter/engine.h"

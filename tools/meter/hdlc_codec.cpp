@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/hdlc_codec.h"
 
 #include <array>

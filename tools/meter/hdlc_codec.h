@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter's own HDLC frame codec (frame format type 3), written apart from the client library's so
 // that a fault in one does not hide behind the same fault in the other: addresses of 1, 2 or 4
 // bytes, the control field of I, S and U frames, the header and frame check sequences (the 16-bit

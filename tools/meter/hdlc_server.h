@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server (secondary station) side of the HDLC link, driven byte by byte: SNRM/UA with the link
 // parameters, I frames in both directions with segmentation, RR/RNR, DISC/UA or DM, on the meter's
 // own frame codec. Each complete request APDU goes to the application; its response APDU

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dlms-meter: a simulated DLMS/COSEM meter on a pseudo-terminal or a loopback TCP port.
 #include <cstdio>
 #include <cstdlib>

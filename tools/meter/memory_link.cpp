@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/memory_link.h"
 
 namespace dlmsmeter {

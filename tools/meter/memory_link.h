@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A meter engine behind an in-memory byte link, driven synchronously from libsextant's callbacks:
 // every frame the client puts is answered at once, and the client's reads drain the answer. For
 // tests and benchmarks of whole exchanges without threads, ports or time-outs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IEC 62056-21 mode E opening before HDLC, as optical probes start it: at 300 baud the request
 // "/?!" (or "/?ADDRESS!") and CR LF, the meter's identification "/MMM6\2dlms-meter" and CR LF
 // (6: up to 19200 baud; \2: mode E), the acknowledgement ACK '2' Z '2' CR LF choosing the rate Z

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meter's COSEM objects: a clock (class 8, 0.0.1.0.0.255) on the host clock, registers with
 // different units and scalers (class 3), a load profile (class 7, 1.0.99.1.0.255) whose buffer spans
 // several kilobytes and honours selective access, a writable data object for long values (class 1,

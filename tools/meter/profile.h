@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The load profile's buffer: one row per quarter of an hour from 2026-01-01 00:00 UTC, each a
 // date-time (UTC, deviation not specified) and the energy value 1000 + 25 per row, read whole or
 // by selective access: by range (selector 1, on the capture time, both bounds inclusive) or by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/requests.h"
 
 #include <algorithm>

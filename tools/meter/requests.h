@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of the logical-name service requests the meter reads: attribute and method descriptors
 // with their optional selective access, lists of them, value lists and the blocks of Set and Action.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One peer's conversation on a channel: HDLC frames (after the mode E opening, when asked) or wrapped
 // APDUs into the engine, answers back,
 // and the misbehaviours played on the channel (silence, noise, a trickle, a cut answer, a wrapper

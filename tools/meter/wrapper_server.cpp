@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/meter/wrapper_server.h"
 
 #include "tools/common/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server side of the TCP wrapper: wrapped request APDUs gathered from the byte stream, each
 // answered with a wrapped response. A message for another wPort is skipped; a header with another
 // version cannot be resynchronised, so the connection is to be closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page: two panes converting as you type, the failure marked where it arose, explain, cipher and
 // decipher, key wrap, the reference's examples and links that open an APDU (#pdu=HEX, #xml=TEXT).
 // The build inlines this file behind the binding (its import line removed) and the glue, which

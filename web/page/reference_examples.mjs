@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The examples of docs/xml-reference.md: each fenced ```xml block followed (blank lines between
 // allowed) by a ```hex block, named by the heading above it, under the section (## heading) it
 // belongs to. The XML lines are joined by CR LF, as PduToXml writes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions the module adds to the libraries' C exports, for what the page and `dlms` share:
 // explaining a PDU (the decoders of `dlms explain`, compiled unchanged), reading hexadecimal text as
 // the tool reads it, and putting a ciphered frame into and out of the glo-, ded- and

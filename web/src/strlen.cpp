@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strlen for the module, sixteen bytes a step with WebAssembly SIMD. XmlToPdu measures its text once
 // per conversion, and the C library's loop took a seventh of the time of converting a large text.
 // It reads whole aligned 16-byte blocks: the first and the one that holds the terminator may reach

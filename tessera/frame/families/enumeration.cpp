@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enumeration element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The octet-string element family: its two operations, XmlToPdu and PduToXml.
 #include "tessera/frame/element.h"
 

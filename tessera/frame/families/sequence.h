@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequence element family: its class descriptor and its operations.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequence-of element family: its class descriptor and its operations.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A host that uses the installed libraries. */
 #include <ferrule.h>
 #include <parley.h>

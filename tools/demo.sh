@@ -21,7 +21,7 @@ build=${BUILD:-build-demo}
 mkdir -p "$build"
 log=$build/demo-build.log
 run_build() {
-    bash tools/deps.sh &&
+    bash tools/deps.sh build &&
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDLMS_BUILD_TESTS=OFF -DDLMS_BUILD_BENCH=OFF &&
         cmake --build "$build" --target dlms dlms-meter
 }

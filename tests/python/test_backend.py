@@ -4,10 +4,11 @@ and sizes are those of its files; the editable wheel puts python/ on sys.path; a
 source distribution holds the same files."""
 import base64
 import hashlib
-import importlib.util
+import runpy
 import shutil
 import tarfile
 import tempfile
+import types
 import unittest
 import zipfile
 from pathlib import Path
@@ -18,11 +19,8 @@ PYTHON = Path(dlms_toolkit.__file__).resolve().parent.parent
 
 
 def load_backend(folder):
-    spec = importlib.util.spec_from_file_location(f"backend_{abs(hash(folder))}",
-                                                  folder / "_backend" / "dlms_toolkit_build.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The backend of the package in `folder`, run as a fresh module of its own."""
+    return types.SimpleNamespace(**runpy.run_path(str(folder / "_backend" / "dlms_toolkit_build.py")))
 
 
 def wheel_files(path):

@@ -465,8 +465,22 @@ Bytes Session::SendInBlocks(const Outgoing &kind, const Bytes &head, const Bytes
     }
 }
 
-Reply Session::Finish(Bytes response) {
-    return MakeReply(std::move(response));
+// A Set-Request-Normal without access selection: whole when it fits the meter, else its value in
+// data blocks behind the same descriptor.
+Bytes Session::SendSet(const Bytes &normal) {
+    if (Fits(normal.size())) return Send(normal);
+    Bytes head(normal.begin(), normal.begin() + 13); // tag, kind, invoke id, descriptor, no selection
+    head[1] = 2;
+    return SendInBlocks(kSetBlocks, head, Bytes(normal.begin() + 13, normal.end()));
+}
+
+// An Action-Request-Normal: whole when it fits the meter, else its parameters in parameter blocks;
+// an answer in parameter blocks is joined either way.
+Bytes Session::SendAction(const Bytes &normal) {
+    if (Fits(normal.size())) return FollowActionBlocks(Send(normal), false);
+    Bytes head(normal.begin(), normal.begin() + 12); // tag, kind, invoke id, descriptor
+    head[1] = 4;
+    return FollowActionBlocks(SendInBlocks(kActionBlocks, head, Bytes(normal.begin() + 13, normal.end())), false);
 }
 
 Reply Session::Get(const ParleyItem &item, const ParleySelection *selection) {
@@ -475,7 +489,7 @@ Reply Session::Get(const ParleyItem &item, const ParleySelection *selection) {
     Bytes response = Send(request);
     if (response.size() >= 2 && response[0] == kGetResponse && response[1] == 2)
         response = FollowGetBlocks(std::move(response), false);
-    return Finish(std::move(response));
+    return MakeReply(std::move(response));
 }
 
 Reply Session::GetList(const ParleyItem *items, const ParleySelection *selections, int32_t count) {
@@ -493,28 +507,18 @@ Reply Session::GetList(const ParleyItem *items, const ParleySelection *selection
     Bytes response = Send(request);
     if (response.size() >= 2 && response[0] == kGetResponse && response[1] == 2)
         response = FollowGetBlocks(std::move(response), true);
-    return Finish(std::move(response));
+    return MakeReply(std::move(response));
 }
 
 Reply Session::Set(const ParleyItem &item, const char *valueXml) {
     RequireAssociation();
-    const Bytes value = DataFromXml(valueXml, "value");
-    Bytes request = SetNormal(settings_.InvokeId, item, value);
-    if (Fits(request.size())) return Finish(Send(request));
-    Bytes head{kSetRequest, 2, settings_.InvokeId};
-    AppendDescriptor(head, item);
-    head.push_back(0x00);
-    return Finish(SendInBlocks(kSetBlocks, head, value));
+    return MakeReply(SendSet(SetNormal(settings_.InvokeId, item, DataFromXml(valueXml, "value"))));
 }
 
 Reply Session::Action(const ParleyItem &item, const char *parameterXml) {
     RequireAssociation();
     const Bytes parameters = parameterXml ? DataFromXml(parameterXml, "method's parameter") : Bytes{};
-    Bytes request = ActionNormal(settings_.InvokeId, item, parameterXml ? &parameters : nullptr);
-    if (Fits(request.size())) return Finish(FollowActionBlocks(Send(request), false));
-    Bytes head{kActionRequest, 4, settings_.InvokeId};
-    AppendDescriptor(head, item);
-    return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, parameters), false));
+    return MakeReply(SendAction(ActionNormal(settings_.InvokeId, item, parameterXml ? &parameters : nullptr)));
 }
 
 Reply Session::Exchange(const char *requestXml) {
@@ -532,27 +536,16 @@ Reply Session::Exchange(const char *requestXml) {
     Bytes request(data, data + TesseraBufferSize(pdu));
     TesseraReleaseBuffer(&pdu);
     if (request.empty() || request[0] == 0xFF) BadArgument("the request is a bare Data value, not an APDU");
-    // A Set or Action without access selection that is too long for the meter goes in blocks.
-    if (!Fits(request.size()) && request.size() > 13 && request[1] == 1 && request[12] == 0) {
-        Bytes head(request.begin(), request.begin() + 12);
-        if (request[0] == kSetRequest) {
-            head[1] = 2;
-            head.push_back(0x00);
-            return Finish(SendInBlocks(kSetBlocks, head, Bytes(request.begin() + 13, request.end())));
-        }
-    }
-    if (!Fits(request.size()) && request.size() > 13 && request[0] == kActionRequest && request[1] == 1 &&
-        request[12] != 0) {
-        Bytes head(request.begin(), request.begin() + 12);
-        head[1] = 4;
-        return Finish(FollowActionBlocks(SendInBlocks(kActionBlocks, head, Bytes(request.begin() + 13, request.end())), false));
-    }
+    // A Set- or Action-Request-Normal (without access selection) too long for the meter goes in blocks.
+    const bool normal = request.size() > 13 && request[1] == 1;
+    if (normal && request[0] == kSetRequest && request[12] == 0) return MakeReply(SendSet(request));
+    if (normal && request[0] == kActionRequest) return MakeReply(SendAction(request));
     Bytes response = Send(request);
     if (request[0] == kGetRequest && response.size() >= 2 && response[0] == kGetResponse && response[1] == 2)
         response = FollowGetBlocks(std::move(response), request.size() > 1 && request[1] == 3);
     if (request[0] == kActionRequest)
         response = FollowActionBlocks(std::move(response), request.size() > 1 && (request[1] == 3 || request[1] == 5));
-    return Finish(std::move(response));
+    return MakeReply(std::move(response));
 }
 
 void Session::Release() {

@@ -69,7 +69,8 @@ private:
     Bytes FollowActionBlocks(Bytes response, bool list);
     Bytes SendInBlocks(const Outgoing &kind, const Bytes &head, const Bytes &value);
     bool Fits(size_t apduSize) const;
-    Reply Finish(Bytes response);
+    Bytes SendSet(const Bytes &normal);
+    Bytes SendAction(const Bytes &normal);
 
     ParleySettings settings_{};
     std::string device_, format_, host_, counterFile_;

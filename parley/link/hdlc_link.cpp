@@ -16,7 +16,6 @@ namespace {
 struct Route {
     Line *Current = nullptr;
     Bytes Incoming;
-    int32_t Frames = 0;
 };
 // Initial-exec: one load per byte instead of a call; the few bytes fit the static TLS that the
 // run-time linker keeps for libraries loaded later.

@@ -22,6 +22,7 @@
 #include "tools/common/capture_file.h"
 #include "tools/common/error.h"
 #include "tools/common/hex.h"
+#include "tools/meter/hdlc_codec.h"
 
 using namespace dlmstool;
 
@@ -29,17 +30,6 @@ namespace {
 
 constexpr uint32_t kLinkTypeUpperPdu = 252;
 constexpr uint16_t kTagDissectorName = 12;
-
-// FCS-16 of HDLC (reflected polynomial 0x8408, preset and complement 0xFFFF).
-uint16_t Fcs16(const uint8_t *data, size_t size) {
-    uint16_t fcs = 0xFFFF;
-    for (size_t i = 0; i < size; ++i) {
-        fcs ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
-    }
-    return static_cast<uint16_t>(~fcs);
-}
 
 // The trace's hexadecimal with every run of stars given back its secret; true when there was one.
 bool Unmask(std::string &hex, const std::vector<std::string> &secrets) {
@@ -119,7 +109,7 @@ int Run(int argc, char **argv) {
         const bool refcs = Unmask(hex, secrets);
         Bytes bytes = ParseHexOrThrow(hex, "trace line");
         if (refcs) {
-            const uint16_t fcs = Fcs16(bytes.data() + 1, bytes.size() - 4);
+            const uint16_t fcs = dlmsmeter::hdlc::Fcs16(bytes.data() + 1, bytes.size() - 4);
             bytes[bytes.size() - 3] = static_cast<uint8_t>(fcs);
             bytes[bytes.size() - 2] = static_cast<uint8_t>(fcs >> 8);
         }

@@ -143,8 +143,8 @@ SessionOptions::SessionOptions(const Options &o) {
     }
     observer_.Progress = o.Has("progress") || (!o.Has("no-progress") && ::isatty(STDERR_FILENO));
     settings_.ObserverContext = &observer_;
-    settings_.Trace = [](void *context, const ParleyTraceEvent *event) { PrintFrame(context, event); };
-    settings_.Progress = [](void *context, int64_t bytes, int32_t blocks) { PrintProgress(context, bytes, blocks); };
+    settings_.Trace = PrintFrame;
+    settings_.Progress = PrintProgress;
 
     const std::string auth = o.Get("auth", "none");
     if (auth == "none") settings_.Authentication = PARLEY_AUTH_NONE;

@@ -25,6 +25,11 @@ trap cleanup EXIT
 abi=$(tshark --version 2>/dev/null | sed -n 's/^TShark (Wireshark) \([0-9]*\.[0-9]*\).*/\1/p')
 mkdir -p "$work/home/.local/lib/wireshark/plugins/$abi/epan" "$work/state"
 cp "$plugin" "$work/home/.local/lib/wireshark/plugins/$abi/epan/dlms.so"
+# The libraries the plugin loads, beside it in the scratch folder: the build tree may sit in a folder
+# that tshark, run as nobody, cannot enter (a home, or a private temporary folder).
+libs=$work/lib
+mkdir -p "$libs"
+cp -P "$(dirname "$dlms")"/../lib/lib*.so* "$libs/"
 chmod -R a+rwX "$work"
 export XDG_STATE_HOME=$work/state
 
@@ -43,9 +48,10 @@ tshark_env=() # the environment tshark runs with
 [ -n "${DLMS_TSHARK_PRELOAD:-}" ] && tshark_env=(LD_PRELOAD="$DLMS_TSHARK_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
 ts() {
     if [ "$(id -u)" -eq 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" "${tshark_env[@]}" tshark "$@"
+        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" ${libs:+LD_LIBRARY_PATH="$libs"} \
+            "${tshark_env[@]}" tshark "$@"
     else
-        env HOME="$work/home" "${tshark_env[@]}" tshark "$@"
+        env HOME="$work/home" ${libs:+LD_LIBRARY_PATH="$libs"} "${tshark_env[@]}" tshark "$@"
     fi
 }
 
@@ -284,8 +290,10 @@ installed)
     [ -f "$installed" ] || fail "no $installed"
     printf -- '-> 000100100001000DC001C100080000010000FF0200\n' >"$work/trace"
     capture tcp "$work/trace" "$work/c.pcap"
-    # the folder replaces the global one, and the personal one is empty: only the installed plugin
+    # the folder replaces the global one, and the personal one is empty: only the installed plugin,
+    # which finds the installed libraries by itself
     tshark_env+=(WIRESHARK_PLUGIN_DIR="$work/prefix/lib/wireshark/plugins")
+    libs=""
     ts -r "$work/c.pcap" -T fields -e dlms.pdu_type -e dlms.obis >"$work/fields" 2>&1
     expect "$(printf 'GetRequest\t0.0.1.0.0.255')" "$work/fields" "the installed plugin"
     ;;
